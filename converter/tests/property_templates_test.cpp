@@ -3,50 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
 using test::own;
+using test::same;
+using test::sameValues;
+using test::samples;
 using vintrelo::kit::device::TScalarProperty;
 using vintrelo::kit::device::TVectorProperty;
-
-// Values worth keeping exactly, for each element type.
-template <class T>
-std::vector<T> samples()
-{
-    using limits = std::numeric_limits<T>;
-    if constexpr (std::is_same_v<T, bool>) {
-        return {true, false, true};
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        return {"", "volt", std::string("a\0b", 3)};
-    } else if constexpr (std::is_same_v<T, std::wstring>) {
-        return {L"", L"\u00e9t\u00e9", std::wstring(L"x\0y", 3)};
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return {T(-0.0), limits::quiet_NaN(), limits::lowest(), limits::denorm_min(), limits::infinity(), T(1.5)};
-    } else {
-        return {limits::lowest(), T(0), T(1), limits::max()};
-    }
-}
-
-// Bitwise for floating point, so that -0 and NaN count as kept.
-template <class T>
-bool same(const T& a, const T& b)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    else
-        return a == b;
-}
-
-template <class T>
-bool sameValues(const std::vector<T>& a, const std::vector<T>& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same<T>);
-}
 
 template <class T>
 class PropertyTemplates : public ::testing::Test {};

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,40 @@ inline std::string textOf(const vqArray_tag& array)
     std::string copy = text != nullptr ? text : "<no text>";
     vq_api::vqFree(text);
     return copy;
+}
+
+// Values worth keeping exactly, for each element type.
+template <class T>
+std::vector<T> samples()
+{
+    using limits = std::numeric_limits<T>;
+    if constexpr (std::is_same_v<T, bool>) {
+        return {true, false, true};
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return {"", "volt", std::string("a\0b", 3)};
+    } else if constexpr (std::is_same_v<T, std::wstring>) {
+        return {L"", L"\u00e9t\u00e9", std::wstring(L"x\0y", 3)};
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return {T(-0.0), limits::quiet_NaN(), limits::lowest(), limits::denorm_min(), limits::infinity(), T(1.5)};
+    } else {
+        return {limits::lowest(), T(0), T(1), limits::max()};
+    }
+}
+
+// Bitwise for floating point, so that -0 and NaN count as kept.
+template <class T>
+bool same(const T& a, const T& b)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    else
+        return a == b;
+}
+
+template <class T>
+bool sameValues(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same<T>);
 }
 
 // Every array and text of the host library made during a test is released by
