@@ -164,7 +164,10 @@ public:
 
     int done(int bits, long count = 0) {
         if (count_override() >= 0) count = count_override();
-        if (has_fault_ && fault_.what == fault::bits) bits = (bits & ~fault_.a) | fault_.b;
+        if (has_fault_ && fault_.what == fault::bits) {
+            bits = (bits & ~fault_.a) | fault_.b;
+            if (fault_.n >= 0) status_.iberr = static_cast<int>(fault_.n);
+        }
         status_.ibsta = bits;
         status_.ibcnt = count;
         return bits;
@@ -422,9 +425,9 @@ void fail_next(const std::string& entry, int iberr) {
     bus().faults[entry].push_back({fault::fail, iberr, 0, 0});
 }
 
-void status_next(const std::string& entry, int clear_bits, int set_bits) {
+void status_next(const std::string& entry, int clear_bits, int set_bits, int iberr) {
     std::lock_guard<std::mutex> lock(bus().m);
-    bus().faults[entry].push_back({fault::bits, clear_bits, set_bits, 0});
+    bus().faults[entry].push_back({fault::bits, clear_bits, set_bits, iberr});
 }
 
 void count_next(const std::string& entry, long count) {

@@ -103,8 +103,9 @@ GPIB_SIM_API int open_descriptors();
 // Fault injection by entry name, each for the next call of that entry only.
 // fail_next: the call is not carried out; it reports ERR with the error number.
 GPIB_SIM_API void fail_next(const std::string& entry, int iberr);
-// status_next: the call is carried out, then bits are cleared and set in its status word.
-GPIB_SIM_API void status_next(const std::string& entry, int clear_bits, int set_bits);
+// status_next: the call is carried out, then bits are cleared and set in its
+// status word, and the error number is set unless it is -1.
+GPIB_SIM_API void status_next(const std::string& entry, int clear_bits, int set_bits, int iberr = -1);
 // count_next: the call reports this byte count; a write delivers only that many bytes.
 GPIB_SIM_API void count_next(const std::string& entry, long count);
 
