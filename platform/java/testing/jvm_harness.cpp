@@ -70,6 +70,10 @@ JNIEnv* jni_env() {
     return env;
 }
 
+void detach_current_thread() {
+    if (vm != nullptr) vm->DetachCurrentThread();
+}
+
 std::string take_jvm_output() {
     const std::lock_guard<std::mutex> lock(output_mutex);
     return std::exchange(output, std::string());

@@ -28,6 +28,9 @@ JavaVM* start_jvm(const jvm_options& options);
 // The calling thread's JNI environment, attaching the thread if it needs it.
 JNIEnv* jni_env();
 
+// Detaches the calling thread if jni_env() attached it.
+void detach_current_thread();
+
 // What the machine has printed since the last call.
 std::string take_jvm_output();
 
