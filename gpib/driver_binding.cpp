@@ -1,6 +1,5 @@
 #include "driver_binding.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
@@ -51,7 +50,7 @@ win32::HMODULE load_library_locked() {
     ibcnt_function.store(ibcnt);
     // The outcome is ignored: without the handler the library is released
     // by the system when the process ends.
-    (void)std::atexit(unload_driver);
+    (void)win32::register_module_exit_handler([](void*) { unload_driver(); }, nullptr);
     library.store(lib, std::memory_order_release);
     return lib;
 }

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,11 @@ protected:
         EXPECT_NE(address, nullptr) << name;
         return reinterpret_cast<T>(address);
     }
+    using trigger_native = jint (*)(JNIEnv*, jobject, jint);
+    trigger_native trigger_of(void* library) {
+        return symbol<trigger_native>(
+            library, std::string("Java_com_brindoval_kelvane_instrument_") + GetParam().java_class + "_Trigger");
+    }
     int loads_before = 0;
     int releases_before = 0;
 };
@@ -47,9 +55,7 @@ protected:
 TEST_P(Unload, ReleasesTheDriverExactlyOnceAfterItWasLoaded) {
     void* library = dlopen(GetParam().path, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    using trigger_native = jint (*)(JNIEnv*, jobject, jint);
-    auto trigger = symbol<trigger_native>(
-        library, std::string("Java_com_brindoval_kelvane_instrument_") + GetParam().java_class + "_Trigger");
+    const trigger_native trigger = trigger_of(library);
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(trigger(nullptr, nullptr, 42), 0);  // no such descriptor: EDVR
     EXPECT_EQ(trigger(nullptr, nullptr, 42), 0);
@@ -57,6 +63,27 @@ TEST_P(Unload, ReleasesTheDriverExactlyOnceAfterItWasLoaded) {
     EXPECT_EQ(releases(), 0);
     ASSERT_EQ(dlclose(library), 0);
     EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(releases(), 1);
+}
+
+TEST_P(Unload, ConcurrentFirstCallsLoadOnceAndReleaseOnce) {
+    void* library = dlopen(GetParam().path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const trigger_native trigger = trigger_of(library);
+    ASSERT_NE(trigger, nullptr);
+    constexpr int threads = 16;
+    std::latch start(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            start.arrive_and_wait();
+            EXPECT_EQ(trigger(nullptr, nullptr, 42), 0);
+        });
+    }
+    for (std::thread& thread : pool) thread.join();
+    EXPECT_EQ(loads(), 1);
+    ASSERT_EQ(dlclose(library), 0);
+    // A second reference taken by a racing load would keep the driver loaded.
     EXPECT_EQ(releases(), 1);
 }
 

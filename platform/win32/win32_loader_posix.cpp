@@ -1,9 +1,14 @@
 #include "win32_loader.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 
 #include <cstring>
 #include <string>
+
+// The handle the C++ runtime uses to tell this module's exit handlers from
+// those of other modules; the linker gives each module its own.
+extern "C" void* __dso_handle;
 
 namespace win32 {
 namespace {
@@ -78,5 +83,9 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 DWORD GetLastError() { return last_error; }
+
+int register_module_exit_handler(void (*handler)(void*), void* argument) {
+    return abi::__cxa_atexit(handler, argument, &__dso_handle);
+}
 
 }  // namespace win32

@@ -5,6 +5,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace win32 {
 
 HMODULE LoadLibraryA(const char* file_name) {
@@ -18,5 +20,32 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 BOOL FreeLibrary(HMODULE module) { return ::FreeLibrary(reinterpret_cast<::HMODULE>(module)); }
 
 DWORD GetLastError() { return ::GetLastError(); }
+
+namespace {
+// A DLL's C runtime runs its own atexit table when the DLL is unloaded; the
+// handlers with their arguments wait in this table, run last-in first-out
+// by the one atexit entry taken on first use.
+struct exit_handler {
+    void (*handler)(void*);
+    void* argument;
+};
+exit_handler exit_handlers[8];
+int exit_handler_count = 0;
+
+void run_exit_handlers() {
+    while (exit_handler_count > 0) {
+        const exit_handler& h = exit_handlers[--exit_handler_count];
+        h.handler(h.argument);
+    }
+}
+}  // namespace
+
+int register_module_exit_handler(void (*handler)(void*), void* argument) {
+    constexpr int capacity = static_cast<int>(sizeof exit_handlers / sizeof exit_handlers[0]);
+    if (exit_handler_count == capacity) return -1;
+    if (exit_handler_count == 0 && std::atexit(run_exit_handlers) != 0) return -1;
+    exit_handlers[exit_handler_count++] = {handler, argument};
+    return 0;
+}
 
 }  // namespace win32
