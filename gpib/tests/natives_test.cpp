@@ -355,6 +355,18 @@ TEST_P(Natives, ReadBinaryOfAnUnknownTypeAnswersFromThePreviousStatus) {
     EXPECT_EQ(show(env, gpib->ReadBinary(ud, -3, 2)), "[-4]");
 }
 
+TEST_P(Natives, ReadBinaryOfAnArrayTheHeapCannotHold) {
+    // 2^31 - 1 doubles are far beyond the test JVM's heap: the OutOfMemoryError
+    // is cleared in the native (the wrapper fails the test on a pending
+    // exception), no driver call is made and the answer is EARG.
+    const int ud = open_device();
+    EXPECT_EQ(show(env, gpib->ReadBinary(ud, std::numeric_limits<jint>::max(), 4)), "[-4]");
+    EXPECT_TRUE(gpib_sim::call_log().empty());
+    // The adaptor keeps working afterwards.
+    gpib_sim::queue_output(0, pad, "AB", true);
+    EXPECT_EQ(show(env, gpib->ReadBinary(ud, 2, 0)), "[byte[2],2,1]");
+}
+
 // ---- writes ----
 
 TEST_P(Natives, WriteSendsTheLowByteOfEachCharacter) {
