@@ -112,7 +112,8 @@ TEST(FreeformReader, TextEndsAtASeparatorUnlessQuoted) {
 
 TEST(FreeformReader, TextIsCutToItsLength) {
     std::string s;
-    freeform_reader r(std::string(400, 'x'));
+    const std::string long_text(400, 'x');  // the reader only views its text
+    freeform_reader r(long_text);
     ASSERT_EQ(r.read_text(s, 300), freeform_status::value);
     EXPECT_EQ(s.size(), 300u);
 }
