@@ -1,6 +1,8 @@
 // The console dialogue, answered through standard input of the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "run_program.h"
 
 namespace obsconvert_test {
@@ -48,6 +50,18 @@ TEST(Dialogue, LongFileNamesAreKeptWhole) {
     const program_result r = run_obsconvert({}, name + "\nGE\n\n\n\n\n", dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir / (name + "_GE")));
+}
+
+TEST(Dialogue, IntervalAnswerIsReadWhole) {
+    scratch_dir dir;
+    fs::copy_file(fixture("epochs.rnx"), dir / "site.rnx");
+    const program_result r = run_obsconvert({}, "site.rnx\n\n3600\n\n\n\n", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = read_lines(dir / "site.rnx_GRCEJ");
+    // 3600 seconds, not 360: the INTERVAL record says so.
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "  3600.000                                                  INTERVAL"),
+              lines.end());
 }
 
 TEST(Dialogue, MissingFileIsReportedAfterThePrompts) {

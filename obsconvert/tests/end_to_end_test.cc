@@ -306,3 +306,64 @@ TEST(LongLines, ArePassedOnWholeWhateverTheirLength) {
 
 }  // namespace
 }  // namespace obsconvert_test
+
+namespace obsconvert_test {
+namespace {
+
+std::string header_line_with(const fs::path& p, const std::string& label) {
+    for (const std::string& line : read_lines(p))
+        if (line.find(label) != std::string::npos) return line;
+    return {};
+}
+
+TEST(Interval, RecordTakesTheWholeIntervalWithThreeDecimals) {
+    struct row {
+        const char* interval;
+        const char* record;
+    };
+    for (const row& c : {row{"0.5", "     0.500"}, row{"30", "    30.000"}, row{"1800", "  1800.000"}}) {
+        SCOPED_TRACE(c.interval);
+        scratch_dir dir;
+        const program_result r = run_obsconvert({"-input", fixture("epochs.rnx").string(), "-output",
+                                                 (dir / "out.rnx").string(), "-interval", c.interval});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(header_line_with(dir / "out.rnx", "INTERVAL"),
+                  std::string(c.record) + std::string(50, ' ') + "INTERVAL");
+    }
+}
+
+TEST(OptionMode, PathsThatHoldOptionTextsAreOnlyPaths) {
+    scratch_dir dir;
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "out");
+    fs::copy_file(fixture("epochs.rnx"), dir / "data/site-end.rnx");
+    const program_result r =
+        run_obsconvert({"-input", "data/site-end.rnx", "-output", "out/run-system.rnx"}, "", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_lines(dir / "out/run-system.rnx").size(), read_lines(fixture("epochs.rnx")).size());
+}
+
+// The sample of the README's quick start converts in both modes.
+TEST(Sample, ConvertsInBothModes) {
+    const fs::path sample = sample_dir() / "sample.rnx";
+    scratch_dir dir;
+    const program_result f = run_obsconvert({"-input", sample.string(), "-output", (dir / "f.rnx").string()});
+    ASSERT_EQ(f.status, 0) << f.err;
+    const program_result r =
+        run_obsconvert({"-input", sample.string(), "-output", (dir / "r.obs").string(), "-rinex2", "y"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = read_lines(dir / "r.obs");
+    int epochs = 0, events = 0;
+    for (const std::string& line : out) {
+        EXPECT_LE(line.size(), 80u);
+        if (line.size() >= 32 && line.compare(0, 3, " 24") == 0) (line[28] == '0' ? epochs : events) += 1;
+    }
+    EXPECT_EQ(epochs, 5);
+    EXPECT_EQ(events, 1);
+    // Satellites of S are not among the default systems.
+    EXPECT_EQ(out[out.size() - 10].substr(29, 3), "  9");
+}
+
+}  // namespace
+}  // namespace obsconvert_test
