@@ -141,7 +141,8 @@ bool write_frame_header_record(const input_line& line, output_file& out, const c
         return true;
     }
     if (line.label_has("TIME OF FIRST OBS")) {
-        out.write_passed(rewrite_time_of_first_obs(line.text(), s.start_epoch, s.decimation_interval));
+        out.write_passed(
+            rewrite_time_of_first_obs(line.text(), s.start_epoch, s.decimation_interval, s.clock_tolerance));
         return true;
     }
     return false;

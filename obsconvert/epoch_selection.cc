@@ -96,7 +96,7 @@ bool same_instant(const civil_epoch& a, const civil_epoch& b) {
 }  // namespace
 
 std::string rewrite_time_of_first_obs(std::string_view line, const epoch_values& start_epoch,
-                                      double interval) {
+                                      double interval, double tolerance) {
     const first_obs r = read_first_obs(line.substr(0, input_line::tested_columns));
     const civil_epoch recorded{full_year(r.year), r.month, r.day, r.hour, r.minute, r.second};
     civil_epoch first = recorded;
@@ -108,7 +108,12 @@ std::string rewrite_time_of_first_obs(std::string_view line, const epoch_values&
                                                  s[2], s[3], s[4], static_cast<double>(s[5]));
         if (start_mjd > record_mjd) first = {full_year(s[0]), s[1], s[2], s[3], s[4], static_cast<double>(s[5])};
     }
-    if (interval > 0.0) first = next_on_interval(first, interval);
+    // An epoch the tolerance keeps (a receiver clock a few milliseconds early)
+    // is itself the first one out, so it is not moved to the mark.
+    if (interval > 0.0) {
+        const civil_epoch n = normalized(first);
+        if (!epoch_on_interval(n.minute, n.second, interval, tolerance)) first = next_on_interval(first, interval);
+    }
     if (same_instant(first, recorded)) return std::string(line);
 
     first = normalized(first);

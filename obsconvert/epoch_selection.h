@@ -47,12 +47,12 @@ std::string rewrite_interval_record(std::string_view line, double interval);
 
 // TIME OF FIRST OBS: the first epoch the output can hold. That is the later
 // of the record's epoch and the start epoch (when in force), brought up to
-// the next instant on the interval (when above 0) as epoch_on_interval counts
-// it, all carries going through to the date. When that is the record's own
+// the next instant on the interval (when above 0) unless epoch_on_interval
+// keeps it as it stands, all carries going through to the date. When that is the record's own
 // epoch the line stays as read; otherwise date and time are written in
 // columns 1-43 and the rest (the time system) stays. Throws reading_error
 // when the record's first six numbers cannot be read.
 std::string rewrite_time_of_first_obs(std::string_view line, const epoch_values& start_epoch,
-                                      double interval);
+                                      double interval, double tolerance);
 
 }  // namespace obsconvert

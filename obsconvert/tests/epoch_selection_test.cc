@@ -97,6 +97,8 @@ std::string first_obs_line(const char* date_and_time) {
     return std::string(date_and_time) + "     GPS         TIME OF FIRST OBS";
 }
 
+constexpr double tolerance = 0.009;
+
 struct first_obs_case {
     const char* name;
     const char* recorded;
@@ -109,7 +111,7 @@ class RewriteTimeOfFirstObs : public testing::TestWithParam<first_obs_case> {};
 
 TEST_P(RewriteTimeOfFirstObs, NamesTheFirstEpochTheOutputCanHold) {
     const first_obs_case& c = GetParam();
-    EXPECT_EQ(rewrite_time_of_first_obs(first_obs_line(c.recorded), c.start, c.interval),
+    EXPECT_EQ(rewrite_time_of_first_obs(first_obs_line(c.recorded), c.start, c.interval, tolerance),
               first_obs_line(c.expected))
         << c.name;
 }
@@ -123,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                        0.0, "  2018    05    13    00    00    0.0000000"},
         first_obs_case{"an epoch on the interval is kept as read", "  2018    05    13    00    00   30.0000000",
                        no_start, 30.0, "  2018    05    13    00    00   30.0000000"},
+        first_obs_case{"a clock just early is kept by the tolerance", "  2020     4    22     0     0   29.9950000",
+                       no_start, 30.0, "  2020     4    22     0     0   29.9950000"},
+        first_obs_case{"past the tolerance: the next multiple", "  2020     4    22     0     0   30.0110000",
+                       no_start, 30.0, "  2020     4    22     0     1    0.0000000"},
         first_obs_case{"up to the next multiple", "  2020     4    22     0     0   12.0000000", no_start, 30.0,
                        "  2020     4    22     0     0   30.0000000"},
         first_obs_case{"the seconds carry into minute and hour", "  2020     4    22    10    59   45.0000000",
@@ -157,15 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RewriteTimeOfFirstObs, KeepsTheTimeSystemAndWhatFollows) {
     const std::string line = "  2020     4    22     0     0   12.0000000     GLO         TIME OF FIRST OBS";
-    EXPECT_EQ(rewrite_time_of_first_obs(line, no_start, 30.0),
+    EXPECT_EQ(rewrite_time_of_first_obs(line, no_start, 30.0, tolerance),
               "  2020     4    22     0     0   30.0000000     GLO         TIME OF FIRST OBS");
 }
 
 TEST(RewriteTimeOfFirstObs, UnreadableNumbersAreAReadingError) {
-    EXPECT_THROW(rewrite_time_of_first_obs("  2020     4    22     GPS         TIME OF FIRST OBS", no_start, 0.0),
-                 reading_error);
-    EXPECT_THROW(rewrite_time_of_first_obs("  2020     4    22     0     0", no_start, 0.0), reading_error);
-    EXPECT_THROW(rewrite_time_of_first_obs("  2020.0   4    22     0     0    0.0  GPS", no_start, 0.0),
+    EXPECT_THROW(
+        rewrite_time_of_first_obs("  2020     4    22     GPS         TIME OF FIRST OBS", no_start, 0.0, tolerance),
+        reading_error);
+    EXPECT_THROW(rewrite_time_of_first_obs("  2020     4    22     0     0", no_start, 0.0, tolerance), reading_error);
+    EXPECT_THROW(rewrite_time_of_first_obs("  2020.0   4    22     0     0    0.0  GPS", no_start, 0.0, tolerance),
                  reading_error);
 }
 
