@@ -15,12 +15,14 @@ namespace instrument {
 //   dimensions (a vector of all elements in storage order);
 // - text types: a char array (a scalar of its text, whatever its shape) or a
 //   cell of char arrays (a vector of their texts, empty for an empty cell).
-// Throws std::bad_alloc and std::length_error; nothing stays allocated then.
+// Null for a null name or array. Throws std::bad_alloc and std::length_error;
+// nothing stays allocated then.
 template <class T>
 vintrelo::interfaces::IPropertyInfo* makePropertyOfType(const char* name, const vqArray_tag* array)
 {
     using vintrelo::kit::device::TScalarProperty;
     using vintrelo::kit::device::TVectorProperty;
+    if (name == nullptr || array == nullptr) return nullptr;
     if constexpr (is_text_type<T>) {
         if (array->is_char()) return new TScalarProperty<T>(name, charArrayToString<T>(array));
         std::size_t rows = 0;

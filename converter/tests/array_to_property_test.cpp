@@ -257,6 +257,19 @@ TEST_F(ArrayToProperty, NullNameOrArrayGivesNull)
     EXPECT_EQ(makePropertyFromArray("x", nullptr), nullptr);
 }
 
+// The wide-text maker is reached only by calling it directly, so the makers
+// themselves must not read through a null array or name.
+TEST_F(ArrayToProperty, MakersCalledDirectlyGiveNullForANullNameOrArray)
+{
+    const matrix::unique_array chars = test::charArray(u"abc");
+    const matrix::unique_array number = test::numericArray<double>({1, 1}, {1.0});
+    EXPECT_EQ(makePropertyOfType<std::wstring>("w", nullptr), nullptr);
+    EXPECT_EQ(makePropertyOfType<std::string>("t", nullptr), nullptr);
+    EXPECT_EQ(makePropertyOfType<double>("d", nullptr), nullptr);
+    EXPECT_EQ(makePropertyOfType<std::wstring>(nullptr, chars.get()), nullptr);
+    EXPECT_EQ(makePropertyOfType<double>(nullptr, number.get()), nullptr);
+}
+
 TEST_F(ArrayToProperty, TextTheLibraryWithholdsIsTheEmptyText)
 {
     const matrix::unique_array chars = test::charArray(u"abc");
