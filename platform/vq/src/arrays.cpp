@@ -1,5 +1,6 @@
 #include "array_factory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -52,12 +53,24 @@ vqArray_tag* array_factory::make(int stored_code, vqClassID layout_class, vqComp
     }
     while (array->dimensions_.size() > 2 && array->dimensions_.back() == 1) array->dimensions_.pop_back();
 
-    std::size_t count = 1;
-    for (std::size_t size : array->dimensions_) {
-        if (__builtin_mul_overflow(count, size, &count)) {
-            delete array;
-            return nullptr;
+    // The column count (every size after the first, as vqGetN reports it)
+    // must fit as well as the element count, also when there are no rows; a
+    // zero size makes either zero however large the others are.
+    const std::vector<std::size_t>& sizes = array->dimensions_;
+    std::size_t columns = 0;
+    if (std::find(sizes.begin() + 1, sizes.end(), std::size_t{0}) == sizes.end()) {
+        columns = 1;
+        for (auto size = sizes.begin() + 1; size != sizes.end(); ++size) {
+            if (__builtin_mul_overflow(columns, *size, &columns)) {
+                delete array;
+                return nullptr;
+            }
         }
+    }
+    std::size_t count = 0;
+    if (__builtin_mul_overflow(sizes[0], columns, &count)) {
+        delete array;
+        return nullptr;
     }
     const std::size_t width = element_width(layout_class);
     std::size_t bytes = 0;
@@ -178,8 +191,12 @@ std::size_t vqGetN(const vqArray_tag* array)
     if (array == nullptr) return 0;
     const std::size_t* dims = array->get_dimensions();
     std::size_t columns = 1;
-    // Cannot overflow: the product of all sizes was checked when the array was made.
-    for (std::size_t i = 1; i < array->get_number_of_dimensions(); ++i) columns *= dims[i];
+    // Cannot overflow: this product was checked when the array was made, and
+    // a zero size ends it before any larger ones are multiplied in.
+    for (std::size_t i = 1; i < array->get_number_of_dimensions(); ++i) {
+        if (dims[i] == 0) return 0;
+        columns *= dims[i];
+    }
     return columns;
 }
 

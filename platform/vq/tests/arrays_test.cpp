@@ -67,6 +67,14 @@ TEST(Arrays, SizesThatOverflowGiveNoArray)
     EXPECT_EQ(vqCreateNumericMatrix(half, half, vqClassUint8, vqReal), nullptr);
     // Element count fits, byte count does not.
     EXPECT_EQ(vqCreateNumericMatrix(std::size_t{1} << 31, std::size_t{1} << 31, vqClassDouble, vqReal), nullptr);
+    // No rows, but a column count (the sizes after the first) beyond size_t.
+    const std::size_t noRows[] = {0, 3, std::size_t{1} << 63};
+    EXPECT_EQ(matrix::unique_array(vqCreateNumericArray(3, noRows, vqClassUint8, vqReal)), nullptr);
+    // A zero among the columns keeps the column count at zero, however large the rest.
+    const std::size_t noColumns[] = {2, half, half, 0};
+    const matrix::unique_array empty(vqCreateNumericArray(4, noColumns, vqClassUint8, vqReal));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(vqGetN(empty.get()), 0u);
     const std::size_t dims[] = {3, 4};
     EXPECT_EQ(vqCreateNumericArray(2, nullptr, vqClassDouble, vqReal), nullptr);
     EXPECT_NE(matrix::unique_array(vqCreateNumericArray(0, nullptr, vqClassDouble, vqReal)), nullptr);
