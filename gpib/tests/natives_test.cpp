@@ -107,7 +107,9 @@ TEST_P(Natives, CreateWhereNoDeviceListens) {
     const int ud = gpib->Create(0, 9, 0, 1, 0);
     if (ni()) {
         EXPECT_EQ(ud, -200);
-        EXPECT_EQ(gpib_sim::call_log().back(), "ibonl(1,0)");
+        // Straight offline after ibln: no ibloc on this road.
+        EXPECT_EQ(gpib_sim::call_log(), (log_lines{"ibdev(0,9,0,0,1,0)", "ibconfig(1,10,1)", "ibsic(1)",
+                                                   "ibconfig(1,11,1)", "ibln(1,9,0,&)", "ibonl(1,0)"}));
         EXPECT_EQ(gpib_sim::open_descriptors(), 0);
     } else {
         EXPECT_GT(ud, 0);
@@ -135,6 +137,13 @@ TEST_P(Natives, CreateReleasesTheDescriptorWhenIblnFails) {
     // Failing without writing the listener flag: drammock reads the flag first.
     gpib_sim::fail_next("ibln", 1);
     EXPECT_EQ(gpib->Create(0, pad, 0, 1, 0), ni() ? -200 : -1);
+    EXPECT_EQ(gpib_sim::open_descriptors(), 0);
+
+    // The error number is the one the status source gives after the ibloc.
+    gpib_sim::status_next("ibln", 0, ERR, 1);
+    gpib_sim::fail_next("ibloc", 3);
+    EXPECT_EQ(gpib->Create(0, pad, 0, 1, 0), -3);
+    EXPECT_EQ(gpib_sim::call_log().back(), "ibonl(1,0)");
     EXPECT_EQ(gpib_sim::open_descriptors(), 0);
 }
 
