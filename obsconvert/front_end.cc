@@ -30,8 +30,6 @@ std::string without_trailing_blanks(std::string_view s) {
 }
 
 bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-// Answers read as numbers take tabs as separators, so a tab alone is no value.
-bool no_value(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // One free-form number from a text that must supply it.
 void read_number(std::string_view text, double& item, const std::string& what) {
@@ -178,15 +176,15 @@ conversion_settings settings_from_dialogue(std::istream& in, std::ostream& out) 
 
     prompt(out, "Interval[Default same as raw RINEX file]:");
     const std::string interval = read_answer_line(in, "the interval");
-    if (!no_value(interval)) read_number(interval, s.decimation_interval, "the interval");
+    if (!all_blank(interval)) read_number(interval, s.decimation_interval, "the interval");
 
     prompt(out, "Start Epoc[yyyy mm dd hh mm ss][Degfault ignore]:");
     const std::string start = answer(read_answer_line(in, "the start epoch"), epoch_answer_length);
-    if (!no_value(start)) read_epoch_answer(start, s.start_epoch, "the start epoch");
+    if (!all_blank(start)) read_epoch_answer(start, s.start_epoch, "the start epoch");
 
     prompt(out, "End Epoch[yyyy mm dd hh mm ss][Degfault ignore]:");
     const std::string end = answer(read_answer_line(in, "the end epoch"), epoch_answer_length);
-    if (!no_value(end)) read_epoch_answer(end, s.end_epoch, "the end epoch");
+    if (!all_blank(end)) read_epoch_answer(end, s.end_epoch, "the end epoch");
 
     prompt(out, "ToRINEX2?[y/n][Default n]:");
     const std::string rinex2 = answer(read_answer_line(in, "the RINEX 2 answer"), 1);

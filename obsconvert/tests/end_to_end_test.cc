@@ -344,6 +344,44 @@ TEST(OptionMode, PathsThatHoldOptionTextsAreOnlyPaths) {
     EXPECT_EQ(read_lines(dir / "out/run-system.rnx").size(), read_lines(fixture("epochs.rnx")).size());
 }
 
+// The satellite list of an epoch record: 12 to a line, continuation lines
+// only when more follow. The fixture's epoch holds 10 G, 8 E, 6 R, 4 C, 2 J
+// and 2 S satellites, so the systems choose how many are kept.
+TEST(EpochRecord, SatelliteListBreaksAfterEveryTwelfth) {
+    struct row {
+        const char* systems;
+        std::size_t kept;
+        std::size_t lines;
+    };
+    for (const row& c : {row{"GJ", 12, 1}, row{"ER", 14, 2}, row{"GER", 24, 2}, row{"GERJ", 26, 3}}) {
+        SCOPED_TRACE(c.systems);
+        scratch_dir dir;
+        const program_result r = run_obsconvert({"-input", fixture("many_satellites.rnx").string(), "-output",
+                                                 (dir / "out.rnx").string(), "-rinex2", "y", "-system", c.systems});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> out = read_lines(dir / "out.rnx");
+        std::size_t k = 0;
+        while (k < out.size() && out[k].find("END OF HEADER") == std::string::npos) ++k;
+        ASSERT_LT(k + 1, out.size());
+        const std::string& head = out[k + 1];
+        ASSERT_GE(head.size(), 32u);
+        EXPECT_EQ(head.substr(29, 3), (c.kept < 100 ? " " : "") + std::to_string(c.kept));
+        std::size_t listed = 0, lines = 0;
+        for (std::size_t n = k + 1; n < out.size(); ++n) {
+            const std::string& line = out[n];
+            if (n > k + 1 && line.compare(0, 32, std::string(32, ' ')) != 0) break;
+            ASSERT_EQ((line.size() - 32) % 3, 0u) << line;
+            EXPECT_LE(line.size(), 32u + 36u) << line;
+            listed += (line.size() - 32) / 3;
+            ++lines;
+        }
+        EXPECT_EQ(listed, c.kept);
+        EXPECT_EQ(lines, c.lines);
+        // One observation line of five fields per kept satellite follows.
+        EXPECT_EQ(out.size(), k + 1 + lines + c.kept);
+    }
+}
+
 // The sample of the README's quick start converts in both modes.
 TEST(Sample, ConvertsInBothModes) {
     const fs::path sample = sample_dir() / "sample.rnx";

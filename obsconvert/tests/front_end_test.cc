@@ -188,8 +188,16 @@ TEST(Dialogue, IntervalAnswerIsReadWhole) {
     EXPECT_EQ(dialogue("a\n\n30\n\n\n\n").decimation_interval, 30.0);
     EXPECT_EQ(dialogue("a\n\n0.5\n\n\n\n").decimation_interval, 0.5);
     EXPECT_EQ(dialogue("a\n\n3600\n\n\n\n").decimation_interval, 3600.0);
-    EXPECT_EQ(dialogue("a\n\n \t \n\n\n\n").decimation_interval, 0.0);
+    EXPECT_EQ(dialogue("a\n\n   \n\n\n\n").decimation_interval, 0.0);
     EXPECT_THROW(dialogue("a\n\nfast\n\n\n\n"), settings_error);
+}
+
+TEST(Dialogue, AnAnswerHoldingATabIsReadAndNeedsAValue) {
+    // Only an answer of blanks keeps the default; one that holds a tab is
+    // read, finds no number and is a reading error.
+    EXPECT_THROW(dialogue("a\n\n \t \n\n\n\n"), settings_error);
+    EXPECT_THROW(dialogue("a\n\n\n\t\n\n\n"), settings_error);
+    EXPECT_THROW(dialogue("a\n\n\n\n \t\n\n"), settings_error);
 }
 
 TEST(Dialogue, EpochAnswers) {
