@@ -152,6 +152,8 @@ namespace driver {
                                                  [&](result(*entry) params) { return entry args; }); \
     }
 #include "ni4882_entries.inc"
+
+bool thread_status_bound() { return ThreadIbsta_cache.load(std::memory_order_acquire) != nullptr; }
 }  // namespace driver
 
 }  // namespace gpib

@@ -56,6 +56,11 @@ void unload_driver();
 // ThreadIbcnt return the stored ibsta, iberr and ibcnt and never refresh
 // last_status.
 namespace driver {
+// Whether ThreadIbsta is bound. Without it a thread's status word comes from
+// the failure status, and the thread's own error number, left over from an
+// earlier failure, does not belong to that word.
+bool thread_status_bound();
+
 #if !GPIB_BUILD_BINDS_NI_ONLY_ENTRIES
 #define NI4882_NI_ONLY_ENTRY(...)
 #endif

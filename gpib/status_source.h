@@ -27,7 +27,7 @@ inline std::int32_t status_word() {
 
 inline std::int32_t error_number() {
     if constexpr (build::thread_status_source) {
-        return driver::ThreadIberr();
+        return driver::thread_status_bound() ? driver::ThreadIberr() : EDVR;
     } else {
         return last_status.iberr.load();
     }

@@ -713,6 +713,12 @@ TEST_P(WithoutThreadIbsta, NativesReportEdvrAlthoughTheCallWasMade) {
     EXPECT_EQ(gpib_sim::instrument(0, pad)->clears, 1);
     EXPECT_EQ(gpib->Write(ud, java_string(u"abc"), 3), 0);
     EXPECT_EQ(gpib_sim::instrument(0, pad)->received, "abc");
+    // The thread's own error number stays behind after a real failure; it
+    // must not stand in for the status the thread cannot read.
+    gpib_sim::fail_next("ibclr", gpib_sim::EABO);
+    EXPECT_EQ(gpib->Clear(ud), 0);
+    EXPECT_EQ(gpib->Clear(ud), 0);
+    EXPECT_EQ(gpib_sim::instrument(0, pad)->clears, 2);
     EXPECT_EQ(gpib_sim::releases(GetParam().driver), 0);
 }
 
