@@ -176,6 +176,9 @@ public:
         status_.iberr = error;
         return done(ERR | extra_bits, count);
     }
+    // The open descriptor ud of a call that is carried out, or null when the
+    // call has failed already: an injected failure, or EDVR.
+    descriptor_slot* carried_out_on(int ud) { return injected_failure() ? nullptr : open(ud); }
     // The open descriptor ud, or null after failing the call with EDVR.
     descriptor_slot* open(int ud) {
         if (ud >= 1 && ud <= max_descriptors && bus().desc[ud - 1].in_use) return &bus().desc[ud - 1];
@@ -535,8 +538,7 @@ int gpib_bus_ibfindW(const wchar_t* name) {
 
 int gpib_bus_ibonl(int ud, int v) {
     call c("ibonl", ud, v);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (v == 0) {
         close_descriptor(*d, c.lock());
@@ -548,8 +550,7 @@ int gpib_bus_ibonl(int ud, int v) {
 
 int gpib_bus_ibconfig(int ud, int option, int value) {
     call c("ibconfig", ud, option, value);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     descriptor_info& i = d->info;
     board_state& b = c.board_of(*d);
@@ -575,8 +576,7 @@ int gpib_bus_ibconfig(int ud, int option, int value) {
 
 int gpib_bus_ibask(int ud, int option, int* value) {
     call c("ibask", ud, option, value);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!value) return c.fail(EARG);
     const descriptor_info& i = d->info;
@@ -601,8 +601,7 @@ int gpib_bus_ibask(int ud, int option, int* value) {
 
 int gpib_bus_ibsic(int ud) {
     call c("ibsic", ud);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     board_state& b = c.board_of(*d);
     if (!b.system_controller) return c.fail(ESAC);
@@ -621,8 +620,7 @@ void gpib_bus_SendIFC(int board) {
 
 int gpib_bus_ibln(int ud, int pad, int sad, short* listen) {
     call c("ibln", ud, pad, sad, listen);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!valid_pad(pad) || (sad != ALL_SAD && !valid_sad(sad)) || !listen) return c.fail(EARG);
     const device_rec* ins = instrument_at(d->info.board, pad, sad);
@@ -632,8 +630,7 @@ int gpib_bus_ibln(int ud, int pad, int sad, short* listen) {
 
 int gpib_bus_ibloc(int ud) {
     call c("ibloc", ud);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!d->info.is_board) {
         device_rec* ins = listener_of(*d);
@@ -645,8 +642,7 @@ int gpib_bus_ibloc(int ud) {
 
 int gpib_bus_ibclr(int ud) {
     call c("ibclr", ud);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->info.is_board) return c.fail(ECAP);
     device_rec* ins = listener_of(*d);
@@ -658,8 +654,7 @@ int gpib_bus_ibclr(int ud) {
 
 int gpib_bus_ibtrg(int ud) {
     call c("ibtrg", ud);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->info.is_board) return c.fail(ECAP);
     device_rec* ins = listener_of(*d);
@@ -670,8 +665,7 @@ int gpib_bus_ibtrg(int ud) {
 
 int gpib_bus_ibrsp(int ud, char* spr) {
     call c("ibrsp", ud, spr);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->info.is_board || !spr) return c.fail(EARG);
     if (const device_rec* ins = device_of(*d)) {
@@ -685,8 +679,7 @@ int gpib_bus_ibrsp(int ud, char* spr) {
 
 int gpib_bus_ibrpp(int ud, char* ppr) {
     call c("ibrpp", ud, ppr);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!ppr) return c.fail(EARG);
     unsigned char lines = 0;
@@ -699,8 +692,7 @@ int gpib_bus_ibrpp(int ud, char* ppr) {
 
 int gpib_bus_ibppc(int ud, int v) {
     call c("ibppc", ud, v);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (v != 0 && (v < 0x60 || v > 0x7F)) return c.fail(EARG);
     if (d->info.is_board) return c.done(CMPL);
@@ -712,8 +704,7 @@ int gpib_bus_ibppc(int ud, int v) {
 
 int gpib_bus_iblines(int ud, short* lines) {
     call c("iblines", ud, lines);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!lines) return c.fail(EARG);
     *lines = static_cast<short>(c.board_of(*d).lines);
@@ -722,8 +713,7 @@ int gpib_bus_iblines(int ud, short* lines) {
 
 int gpib_bus_ibrd(int ud, void* buf, size_t cnt) {
     call c("ibrd", ud, buf, cnt);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->io_active) return c.fail(EOIP);
     const io_result r = read_bytes(c.lock(), *d, static_cast<unsigned char*>(buf), cnt, nullptr);
@@ -732,8 +722,7 @@ int gpib_bus_ibrd(int ud, void* buf, size_t cnt) {
 
 int gpib_bus_ibwrt(int ud, const void* buf, size_t cnt) {
     call c("ibwrt", ud, buf, cnt);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->io_active) return c.fail(EOIP);
     const io_result r = write_bytes(*d, static_cast<const unsigned char*>(buf), cnt, c.count_override());
@@ -742,8 +731,7 @@ int gpib_bus_ibwrt(int ud, const void* buf, size_t cnt) {
 
 int gpib_bus_ibrda(int ud, void* buf, size_t cnt) {
     call c("ibrda", ud, buf, cnt);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->io_active) return c.fail(EOIP);
     auto* bytes = static_cast<unsigned char*>(buf);
@@ -755,8 +743,7 @@ int gpib_bus_ibrda(int ud, void* buf, size_t cnt) {
 
 int gpib_bus_ibwrta(int ud, const void* buf, size_t cnt) {
     call c("ibwrta", ud, buf, cnt);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (d->io_active) return c.fail(EOIP);
     auto* bytes = static_cast<const unsigned char*>(buf);
@@ -769,8 +756,7 @@ int gpib_bus_ibwrta(int ud, const void* buf, size_t cnt) {
 
 int gpib_bus_ibnotify(int ud, int mask, GpibNotifyCallback_t callback, void* ref) {
     call c("ibnotify", ud, mask, callback, ref);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (mask != 0 && !callback) return c.fail(EARG);
     d->info.notify_mask = mask;
@@ -792,8 +778,7 @@ int gpib_bus_ibnotify(int ud, int mask, GpibNotifyCallback_t callback, void* ref
 
 int gpib_bus_ibstop(int ud) {
     call c("ibstop", ud);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (!d->io_active) return c.done(CMPL);
     d->abort = true;
@@ -804,8 +789,7 @@ int gpib_bus_ibstop(int ud) {
 
 int gpib_bus_ibwait(int ud, int mask) {
     call c("ibwait", ud, mask);
-    if (c.injected_failure()) return ERR;
-    descriptor_slot* d = c.open(ud);
+    descriptor_slot* d = c.carried_out_on(ud);
     if (!d) return ERR;
     if (mask & CMPL) bus().cv.wait(c.lock(), [&] { return !d->io_active || !d->in_use; });
     return c.done(d->io_active ? 0 : CMPL);
