@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         golden_case{"EpochCutShortByTheEndOfTheFile", "truncated_epoch.rnx", {"-rinex2", "y"},
                     "truncated_epoch.rinex2.rnx"},
         golden_case{"HeaderWithoutObservationTypes", "no_obs_types.rnx", {"-rinex2", "y"},
-                    "no_obs_types.rinex2.rnx"}),
+                    "no_obs_types.rinex2.rnx"},
+        // 1999 and 2000 on either side: epochs and events of 2000 are year 00.
+        golden_case{"TwoDigitYearsAcrossTheCentury", "year_2000.rnx", {"-rinex2", "y"},
+                    "year_2000.rinex2.rnx"}),
     [](const testing::TestParamInfo<golden_case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"FileEndsInTheHeader", "truncated_header.rnx", {}, "truncated_header.partial.rnx",
                    "6: the file ends before END OF HEADER"},
         error_case{"ObservationValue", "bad_value.rnx", {"-rinex2", "y"}, "bad_value.rinex2_partial.rnx",
-                   "12: cannot read an observation value (columns 4-17): \"  2200000X.001\""}),
+                   "12: cannot read an observation value (columns 4-17): \"  2200000X.001\""},
+        // The event line is under way in the output when its month fails:
+        // the output ends with the last whole record group.
+        error_case{"EventDateInTheRinex2Layout", "bad_event_date.rnx", {"-rinex2", "y"},
+                   "bad_event_date.rinex2_partial.rnx", "10: cannot read the month (columns 8-9): \"x4\""}),
     [](const testing::TestParamInfo<error_case>& info) { return info.param.name; });
 
 TEST(MissingInput, IsReportedOnStandardOutputAndWritesNothing) {
