@@ -2,8 +2,6 @@
 // one behaviour, compared with expected output files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -140,7 +138,7 @@ TEST_P(ReadingError, EndsWithOneDiagnosticAndKeepsWhatWasWritten) {
     const program_result r = run_obsconvert(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "obsconvert: " + input.string() + ":" + c.diagnostic + "\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: " + input.string() + ":" + c.diagnostic + "\n"));
     EXPECT_EQ(read_file(dir / "out.rnx"), read_file(expected(c.partial_output)));
 }
 
@@ -168,7 +166,7 @@ TEST(MissingInput, IsReportedOnStandardOutputAndWritesNothing) {
     const program_result r =
         run_obsconvert({"-input", "no-such-file.rnx", "-output", "out.rnx", "-rinex2", "y"}, "\n", dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, " RINEX3 file: \"no-such-file.rnx\" doesn't exist!\n");
+    EXPECT_EQ(r.out, console_text(" RINEX3 file: \"no-such-file.rnx\" doesn't exist!\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
@@ -177,7 +175,7 @@ TEST(MissingInput, EndsAlsoWhenStandardInputIsClosed) {
     scratch_dir dir;
     const program_result r = run_obsconvert({"-output", "out.rnx"}, "", dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, " RINEX3 file: \"\" doesn't exist!\n");
+    EXPECT_EQ(r.out, console_text(" RINEX3 file: \"\" doesn't exist!\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
 
@@ -198,7 +196,7 @@ TEST_P(SettingsFailure, EndsBeforeAnyFileIsTouched) {
     const program_result r = run_obsconvert(GetParam().args, "", dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("obsconvert: ") + GetParam().diagnostic + "\n");
+    EXPECT_EQ(r.err, console_text(std::string("obsconvert: ") + GetParam().diagnostic + "\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
     EXPECT_EQ(read_file(dir / "in.rnx"), before);
 }
@@ -224,14 +222,15 @@ TEST(FileFailure, UnwritableOutputIsReported) {
     const program_result r =
         run_obsconvert({"-input", fixture("epochs.rnx").string(), "-output", (dir / "no/such/dir.rnx").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot create " + (dir / "no/such/dir.rnx").string() + ": No such file or directory\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot create " + (dir / "no/such/dir.rnx").string() +
+                                  ": No such file or directory\n"));
 }
 
 TEST(FileFailure, DirectoryAsInputIsReportedAndCreatesNothing) {
     scratch_dir dir;
     const program_result r = run_obsconvert({"-input", dir.path().string(), "-output", "out.rnx"}, "", dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot open " + dir.path().string() + ": Is a directory\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot open " + dir.path().string() + ": Is a directory\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
 
@@ -239,7 +238,7 @@ TEST(FileFailure, FullDiskIsAFailureNotASuccess) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     const program_result r = run_obsconvert({"-input", fixture("events.rnx").string(), "-output", "/dev/full"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot write /dev/full: No space left on device\n"));
 }
 
 // Epoch lines of one second each from a given time, one satellite each.
