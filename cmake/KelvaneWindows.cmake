@@ -24,8 +24,12 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/wine-run.in" "${PROJECT_BINARY_DIR}/wi
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
     @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_BINARY_DIR}/wine-run")
-# Tests are listed when CTest runs, so a build needs no wine.
+# Tests are listed when CTest runs, so a build needs no wine. Before that,
+# CTest makes the prefix (the first start of wine takes a while).
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+file(WRITE "${PROJECT_BINARY_DIR}/wine-prefix.cmake"
+    "execute_process(COMMAND \"${PROJECT_BINARY_DIR}/wine-run\" --prepare COMMAND_ERROR_IS_FATAL ANY)\n")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${PROJECT_BINARY_DIR}/wine-prefix.cmake")
 
 # A folder list for a test's WINEPATH, which wine puts in front of PATH.
 function(kelvane_wine_path out)
@@ -36,4 +40,13 @@ function(kelvane_wine_path out)
     endforeach()
     list(JOIN folders "\\;" joined)
     set(${out} "WINEPATH=${joined}" PARENT_SCOPE)
+endfunction()
+
+# kelvane_test_imports(<target> <dll>...): a test that the target imports
+# from the named DLLs only, the system's and the host's, and needs no runtime
+# DLL of the toolchain beside it.
+function(kelvane_test_imports target)
+    add_test(NAME ${target}.imports
+        COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DFILE=$<TARGET_FILE:${target}>"
+                "-DALLOWED=${ARGN}" -P "${PROJECT_SOURCE_DIR}/cmake/check_imports.cmake")
 endfunction()
