@@ -20,6 +20,7 @@ if(NOT KELVANE_WINE)
     message(FATAL_ERROR "wine not found; the Windows tests run under it (Debian: wine, wine64, wine32)")
 endif()
 set(KELVANE_WINEPREFIX "${PROJECT_BINARY_DIR}/wineprefix" CACHE PATH "The wine prefix the tests of this build run in")
+set(KELVANE_WINE_SESSION_LINGER 20 CACHE STRING "Seconds a wine session outlives its last program")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/wine-run.in" "${PROJECT_BINARY_DIR}/wine-run"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
     @ONLY)
