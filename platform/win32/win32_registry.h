@@ -27,8 +27,8 @@
 //   RegOpenKeyExA: sub_key may name several levels ("A\\B\\C"); repeated and
 //     trailing backslashes are passed over, a leading one gives
 //     error_bad_pathname. A key that exists only as the parent of deeper
-//     keys opens. A null or empty sub_key gives back a predefined root
-//     itself, or a new handle to the key of an opened handle. A missing key
+//     keys opens. A null or empty sub_key (or a lone backslash) gives back a
+//     predefined root itself, or a new handle to the key of an opened handle. A missing key
 //     gives error_file_not_found, a null result error_invalid_parameter, a
 //     null or unknown key error_invalid_handle; on POSIX, a key handle whose
 //     key has gone from the file since it was opened gives error_key_deleted.
