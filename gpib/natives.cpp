@@ -71,3 +71,8 @@ GPIB_NATIVE(jint, SetDouble)(JNIEnv*, jobject, jint ud, jint property, jdouble v
 GPIB_NATIVE(jdouble, GetDouble)(JNIEnv*, jobject, jint ud, jint property) {
     return gpib_get_timeout(ud, property);
 }
+
+GPIB_NATIVE(jintArray, FindBoards)(JNIEnv* env, jobject) { return gpib_find_boards(env); }
+GPIB_NATIVE(jobjectArray, FindInstruments)(JNIEnv* env, jobject, jintArray boards, jobjectArray queries) {
+    return gpib_find_instruments(env, boards, queries);
+}

@@ -34,6 +34,11 @@ jint gpib_write_binary(JNIEnv* env, jint ud, jshortArray data);
 // Error texts.
 jstring gpib_translate_error_code(JNIEnv* env, jint unused, jint code);
 
+// Search. Null when nothing is found; also for a null boards or queries
+// array (no driver call) and after a JNI or memory failure.
+jintArray gpib_find_boards(JNIEnv* env);
+jobjectArray gpib_find_instruments(JNIEnv* env, jintArray boards, jobjectArray queries);
+
 // Configuration.
 jint gpib_set_property(jint ud, jint property, jint value);
 jint gpib_set_timeout(jint ud, jint property, jdouble value);
