@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    kelvane::testing::start_jvm({KELVANE_HOST_JAR_PATH, KELVANE_ADAPTOR_DIR});
+    kelvane::testing::start_jvm({KELVANE_TEST_CLASS_PATH, KELVANE_ADAPTOR_DIR});
     return RUN_ALL_TESTS();
 }
