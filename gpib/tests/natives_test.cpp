@@ -212,6 +212,30 @@ TEST_P(Natives, ReadReturnsTheTextAndTheEndFlag) {
     EXPECT_EQ(show(env, gpib->Read(ud, 2)), "[\"YZ\",0]");
 }
 
+TEST_P(Natives, ReadKeepsEveryByteOfTheText) {
+    const int ud = open_device();
+    struct row {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const row rows[] = {
+        {"LoneHighByte", "A\xB0" "B", u"A\u00B0B"},
+        {"Utf8", "\xC2\xB0" "C \xE2\x82\xAC", u"\u00B0C \u20AC"},
+        {"FourByteSequence", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"CutSequence", "x\xE2\x82", u"x\u00E2\u0082"},
+        {"ByteFF", "\xFF\xFE", u"\u00FF\u00FE"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gpib_sim::queue_output(0, pad, r.bytes, true);
+        const auto items = kelvane::testing::elements(env, gpib->Read(ud, 100));
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(java_text(env, static_cast<jstring>(items[0])), r.text);
+        EXPECT_EQ(kelvane::testing::int_value(env, items[1]), 1);
+    }
+}
+
 TEST_P(Natives, ReadOfNothing) {
     const int ud = open_device();
     gpib_sim::clear_call_log();
