@@ -93,7 +93,15 @@ R unbound_result() {
     }
 }
 
-thread_local bool thread_call_unbound = false;
+// In the static TLS block that the loader keeps for libraries opened later:
+// a byte of it, and no dynamic TLS, whose ranges the sanitizer build's leak
+// checker cannot always scan in a library the JVM opened with dlopen.
+#if defined(__ELF__)
+#define GPIB_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define GPIB_STATIC_TLS
+#endif
+GPIB_STATIC_TLS thread_local bool thread_call_unbound = false;
 
 template <typename R, stub_kind Kind, typename F, typename Call>
 R call_stub(std::atomic<F>& cache, const char* name, Call&& call) {
