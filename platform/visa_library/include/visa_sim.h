@@ -127,12 +127,12 @@ namespace visa_sim {
 using attribute_value = std::variant<std::uint64_t, std::string>;
 
 struct resource_setup {
-    std::string name;                  // any accepted form; kept canonical
-    std::vector<std::string> aliases;  // open, parse and find this resource
+    std::string name{};                // any accepted form; kept canonical
+    std::vector<std::string> aliases{};  // open, parse and find this resource
     // Starting values of attributes, over the defaults of its interface type;
     // read-only ones included. Local attributes (VI_ATTR_TMO_VALUE, the
     // termination settings ...) give the value each new session starts with.
-    std::map<ViAttr, attribute_value> attributes;
+    std::map<ViAttr, attribute_value> attributes{};
     bool listens = true;         // false: writes fail with VI_ERROR_NLISTENERS
     bool echo = false;           // each whole message written is queued back as output
     bool record_writes = true;   // false: received bytes are not kept (benchmarks)
@@ -196,11 +196,16 @@ struct session_info {
     ViSession parent = 0;  // the resource manager it was opened through
 };
 
-// Open resource managers, instrument sessions and find lists.
+// Open resource managers, instrument sessions and find lists; or those of one kind.
 VISA_SIM_API int open_sessions();
+VISA_SIM_API int open_sessions(object_kind kind);
 VISA_SIM_API std::optional<session_info> session(ViObject object);
 // Any attribute of an open session as the library holds it.
 VISA_SIM_API std::optional<attribute_value> session_attribute(ViObject object, ViAttr attribute);
+// Sets an attribute of an open session as the library holds it (a global one
+// for the whole resource), read-only ones too, with no call logged. Throws
+// std::invalid_argument for an object that is not open or lacks the attribute.
+VISA_SIM_API void set_session_attribute(ViObject object, ViAttr attribute, const attribute_value& value);
 // The next object made gets this number (then counting on from it, skipping
 // numbers in use); for tests of sessions whose numbers share a property.
 VISA_SIM_API void set_next_object_number(ViObject number);
@@ -212,7 +217,13 @@ VISA_SIM_API void set_next_object_number(ViObject number);
 VISA_SIM_API void fail_next(const std::string& function, ViStatus status, int skip = 0);
 // The call is carried out, and then returns `status` in place of its own.
 VISA_SIM_API void status_next(const std::string& function, ViStatus status, int skip = 0);
-// The text viStatusDesc gives for a status, in place of its own (also empty).
+// The next call of viRead or viWrite (after `skip` further calls) is carried
+// out and then reports `count` as its returned count, whatever it moved, as a
+// misbehaving library might.
+VISA_SIM_API void count_next(const std::string& function, ViUInt32 count, int skip = 0);
+// The text viStatusDesc gives for a status, in place of its own (also empty),
+// with VI_SUCCESS. A text of 1024 bytes or more fills the 1024 bytes a
+// caller should hand in, with no terminating zero; a shorter one ends with one.
 VISA_SIM_API void set_status_text(ViStatus status, const std::string& text);
 // viStatusDesc checks that the first `bytes` bytes of its buffer are zero
 // before it writes, and logs what it found (0: no check, the default; a

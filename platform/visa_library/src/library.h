@@ -93,10 +93,12 @@ struct raised_event {
 };
 
 struct fault {
+    enum class kind { fail, status, count };
     std::string function;
-    ViStatus status;
+    kind what;
+    ViStatus status;  // fail, status
+    ViUInt32 count;   // count
     int skip;
-    bool carried_out;  // status_next: the call runs, then reports status
 };
 
 struct library {
@@ -189,10 +191,13 @@ public:
     std::optional<ViStatus> failed() const { return failed_; }
     // The status the call returns once carried out.
     ViStatus result(ViStatus own) const { return override_ ? *override_ : own; }
+    // The returned count the call reports once carried out.
+    ViUInt32 count(ViUInt32 own) const { return count_ ? *count_ : own; }
 
 private:
     std::optional<ViStatus> failed_;
     std::optional<ViStatus> override_;
+    std::optional<ViUInt32> count_;
 };
 
 }  // namespace visa_sim::detail

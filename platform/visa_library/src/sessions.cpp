@@ -326,8 +326,10 @@ ViStatus visa_sim_viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]) {
     if (c.failed()) return *c.failed();
     if (!desc) return c.result(VI_ERROR_USER_BUF);
     if (auto it = l.status_texts.find(status); it != l.status_texts.end()) {
-        // Scripted texts may be long, to test a caller's buffer handling.
-        copy_text(it->second, desc, 1024);
+        // Scripted texts may fill the whole buffer, to test a caller's bounds.
+        const std::string& text = it->second;
+        if (text.size() >= 1024) std::memcpy(desc, text.data(), 1024);
+        else std::memcpy(desc, text.c_str(), text.size() + 1);
         return c.result(VI_SUCCESS);
     }
     copy_text(status_description(status), desc, 256);

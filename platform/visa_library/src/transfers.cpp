@@ -251,7 +251,7 @@ ViStatus visa_sim_viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCn
     if (!buf && cnt) return c.result(VI_ERROR_USER_BUF);
     ViUInt32 got = 0;
     const ViStatus st = read_bytes(l, lock, *s, buf, cnt, got, nullptr);
-    if (retCnt) *retCnt = got;
+    if (retCnt) *retCnt = c.count(got);
     return c.result(st);
 }
 
@@ -266,7 +266,7 @@ ViStatus visa_sim_viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 
     if (!buf && cnt) return c.result(VI_ERROR_USER_BUF);
     ViUInt32 sent = 0;
     const ViStatus st = write_bytes(l, *s, buf, cnt, sent);
-    if (retCnt) *retCnt = sent;
+    if (retCnt) *retCnt = c.count(sent);
     return c.result(st);
 }
 
