@@ -63,7 +63,11 @@
 // VI_EVENT_IO_COMPLETION event. viTerminate and viClose abort the session's
 // jobs; when they return, the library no longer touches those buffers.
 //
-// Events: delivered to the handlers (VI_HNDLR mechanism only: VI_QUEUE and
+// Events: a session can have VI_EVENT_IO_COMPLETION and VI_EVENT_EXCEPTION
+// on every interface type, VI_EVENT_SERVICE_REQ on INSTR resources but PXI,
+// VI_EVENT_TRIG on VXI, GPIB-VXI and PXI, VI_EVENT_VXI_SIGP and
+// VI_EVENT_VXI_VME_INTR on VXI and GPIB-VXI INSTR (others: VI_ERROR_INV_EVENT).
+// They are delivered to the handlers (VI_HNDLR mechanism only: VI_QUEUE and
 // VI_SUSPEND_HNDLR give VI_ERROR_NSUP_MECH) of every open session of the
 // resource that has the event type enabled, on the library's event thread, one
 // event at a time, newest handler first, with no library lock held. The event
@@ -266,6 +270,12 @@ VISA_SIM_API void raise_trigger(const std::string& resource, ViInt16 trigger_id)
 VISA_SIM_API void raise_vxi_signal(const std::string& resource, ViUInt16 status_id);
 // Sets bit 6 (RQS) of the status byte, which the next viReadSTB clears.
 VISA_SIM_API void raise_service_request(const std::string& resource);
+// An I/O completion event on one session, as a job would end with these
+// values (VI_ATTR_STATUS, VI_ATTR_RET_COUNT_32/_64, VI_ATTR_JOB_ID,
+// VI_ATTR_BUFFER, VI_ATTR_OPER_NAME "viReadAsync"), without a job. Throws
+// std::invalid_argument for a session that is no open instrument session.
+VISA_SIM_API void raise_io_completion(ViSession session, ViStatus status, ViUInt32 count,
+                                      ViJobId job = 0, const void* buffer = nullptr);
 // Blocks until every event raised or completed so far has been delivered (or
 // dropped) and no handler is running. Not to be called from a handler.
 VISA_SIM_API void wait_events_delivered();

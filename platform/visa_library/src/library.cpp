@@ -497,6 +497,15 @@ void raise_service_request(const std::string& res) {
     raise_on_resource(l, r, VI_EVENT_SERVICE_REQ, {});
 }
 
+void raise_io_completion(ViSession number, ViStatus status, ViUInt32 count, ViJobId job, const void* buffer) {
+    library& l = lib();
+    std::lock_guard lock(l.m);
+    auto s = find_object(l, number);
+    if (!s || s->kind != object_kind::instrument)
+        throw std::invalid_argument("no open VISA instrument session " + std::to_string(number));
+    queue_event(l, *s, VI_EVENT_IO_COMPLETION, completion_attributes(status, count, job, buffer, true));
+}
+
 void wait_events_delivered() {
     library& l = lib();
     std::unique_lock lock(l.m);

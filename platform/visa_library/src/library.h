@@ -164,6 +164,9 @@ ViStatus read_bytes(library& l, std::unique_lock<std::mutex>& lock, object& s, V
                     ViUInt32 count, ViUInt32& got, const bool* abort);
 ViStatus write_bytes(library& l, object& s, ViConstBuf buf, ViUInt32 count, ViUInt32& sent);
 
+// The attributes of an I/O completion event.
+attribute_map completion_attributes(ViStatus status, ViUInt32 count, ViJobId job, const void* buffer,
+                                    bool read);
 // Events: queues one event for one session if it has the type enabled.
 void queue_event(library& l, const object& session, ViEventType type, attribute_map attrs);
 void raise_on_resource(library& l, const resource& res, ViEventType type, const attribute_map& attrs);

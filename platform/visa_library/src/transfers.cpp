@@ -133,16 +133,21 @@ ViStatus write_bytes(library& l, object& s, ViConstBuf buf, ViUInt32 count, ViUI
     return status;
 }
 
+attribute_map completion_attributes(ViStatus status, ViUInt32 count, ViJobId job, const void* buffer,
+                                    bool read) {
+    return {{VI_ATTR_STATUS, std::uint64_t{static_cast<std::uint32_t>(status)}},
+            {VI_ATTR_JOB_ID, std::uint64_t{job}},
+            {VI_ATTR_RET_COUNT_32, std::uint64_t{count}},
+            {VI_ATTR_RET_COUNT_64, std::uint64_t{count}},
+            {VI_ATTR_BUFFER, std::uint64_t{reinterpret_cast<std::uintptr_t>(buffer)}},
+            {VI_ATTR_OPER_NAME, std::string(read ? "viReadAsync" : "viWriteAsync")}};
+}
+
 namespace {
 
 attribute_map completion(const job& j, ViStatus status, ViUInt32 moved) {
     const void* buffer = j.read ? static_cast<const void*>(j.read_buf) : j.write_buf;
-    return {{VI_ATTR_STATUS, std::uint64_t{static_cast<std::uint32_t>(status)}},
-            {VI_ATTR_JOB_ID, std::uint64_t{j.id}},
-            {VI_ATTR_RET_COUNT_32, std::uint64_t{moved}},
-            {VI_ATTR_RET_COUNT_64, std::uint64_t{moved}},
-            {VI_ATTR_BUFFER, std::uint64_t{reinterpret_cast<std::uintptr_t>(buffer)}},
-            {VI_ATTR_OPER_NAME, std::string(j.read ? "viReadAsync" : "viWriteAsync")}};
+    return completion_attributes(status, moved, j.id, buffer, j.read);
 }
 
 }  // namespace

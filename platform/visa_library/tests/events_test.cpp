@@ -174,6 +174,24 @@ TEST_F(Events, CloseEndsJobsWithoutEvents) {
     EXPECT_EQ(viReadAsync(vi, nullptr, 0, &job), VI_ERROR_INV_OBJECT);
 }
 
+TEST_F(Events, CompletionsRaisedByTheTest) {
+    ViSession vi = listen(open("GPIB0::5::INSTR"), VI_EVENT_IO_COMPLETION);
+    char buffer[4];
+    visa_sim::raise_io_completion(vi, VI_SUCCESS_TERM_CHAR, 12, 9, buffer);
+    visa_sim::raise_io_completion(vi, VI_ERROR_TMO, 3);
+    const auto events = rec.take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(static_cast<ViStatus>(events[0].status), VI_SUCCESS_TERM_CHAR);
+    EXPECT_EQ(events[0].count32, 12u);
+    EXPECT_EQ(events[0].count64, 12u);
+    EXPECT_EQ(events[0].job, 9u);
+    EXPECT_EQ(events[0].buffer, reinterpret_cast<std::uintptr_t>(buffer));
+    EXPECT_EQ(static_cast<ViStatus>(events[1].status), VI_ERROR_TMO);
+    EXPECT_EQ(events[1].count32, 3u);
+    EXPECT_THROW(visa_sim::raise_io_completion(rm, VI_SUCCESS, 0), std::invalid_argument);
+    viClose(vi);
+}
+
 TEST_F(Events, TriggersSignalsAndServiceRequests) {
     ViSession vxi = open("VXI0::3::INSTR");
     listen(vxi, VI_EVENT_TRIG);
