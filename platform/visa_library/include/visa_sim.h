@@ -32,6 +32,35 @@
 // search results, viParseRsrcEx's expanded name) spells both out, the
 // interface and class in upper case and the other fields as added.
 //
+// Opening: viOpen takes a canonical name in any of these forms or an alias
+// (VI_ERROR_RSRC_NFOUND for a name or alias of no resource added,
+// VI_ERROR_INV_RSRC_NAME for text that is neither). Access modes VI_NO_LOCK,
+// VI_EXCLUSIVE_LOCK and VI_LOAD_CONFIG; an exclusive lock refuses other
+// exclusive opens and the other sessions' operations with VI_ERROR_RSRC_LOCKED.
+// viParseRsrc and viParseRsrcEx parse any well-formed name, present or not;
+// viParseRsrcEx's alias is the alias given, else the resource's first alias,
+// else empty.
+//
+// Attributes: viGetAttribute writes exactly the attribute's width (1, 2, 4 or
+// 8 bytes; a text with its zero, at most 256 bytes). viSetAttribute cuts the
+// value to that width as a C cast would (0xFFFFFFFF sets a ViInt16 to -1),
+// then checks it: VI_ERROR_NSUP_ATTR for an attribute the object lacks,
+// VI_ERROR_ATTR_READONLY, VI_ERROR_NSUP_ATTR_STATE for a value outside the
+// attribute's states (VI_ATTR_TRIG_ID: VI_TRIG_SW everywhere, TTL0 to TTL7 and
+// ECL0, ECL1 on VXI and GPIB-VXI, TTL0 to TTL7 on PXI). Serial settings and
+// modem lines, addresses and identities belong to the resource and are shared
+// by its sessions; timeout, termination, END, trigger, increment and window
+// attributes are each session's own. Defaults: VI_ATTR_TMO_VALUE 2000,
+// VI_ATTR_TERMCHAR 0x0A, VI_ATTR_TERMCHAR_EN off, VI_ATTR_SEND_END_EN on
+// (serial: off), serial 9600 baud, 8 data bits, no parity, one stop bit, no
+// flow control, VI_ATTR_ASRL_END_IN VI_ASRL_END_TERMCHAR, VI_ATTR_ASRL_END_OUT
+// VI_ASRL_END_NONE, DTR and RTS asserted, CTS, DCD, DSR and RI not; VXI and
+// PXI VI_ATTR_SLOT -1, VI_ATTR_MEM_SPACE VI_A16_SPACE, memory base and size 0.
+// The resource manager has the identity of set_implementation.
+//
+// A null output pointer or buffer (with a count above 0) gives
+// VI_ERROR_USER_BUF.
+//
 // Search: viFindRsrc matches the VISA regular expression against each
 // resource's canonical name and its aliases, without regard to case, and
 // lists the canonical names of the matches in the order the resources were
@@ -48,7 +77,7 @@
 // termination character when VI_ATTR_TERMCHAR_EN is set (VI_SUCCESS_TERM_CHAR),
 // on the count (VI_SUCCESS_MAX_CNT), or, when the queue runs dry, after
 // VI_ATTR_TMO_VALUE milliseconds with VI_ERROR_TMO and the bytes that had
-// arrived (VI_TMO_INFINITE waits up to the hang limit). Serial resources
+// arrived (no wait outlasts the hang limit, set_hang_limit). Serial resources
 // carry no END with their bytes; VI_ATTR_ASRL_END_IN says what ends a read:
 // VI_ASRL_END_TERMCHAR the termination character (VI_SUCCESS_TERM_CHAR,
 // whatever VI_ATTR_TERMCHAR_EN), VI_ASRL_END_LAST_BIT a byte with its top
@@ -162,6 +191,7 @@ VISA_SIM_API void reset();  // everything but the front counts
 // Throws std::invalid_argument for a name that is no resource name or is
 // already present (also as an alias).
 VISA_SIM_API void add_resource(const resource_setup& setup);
+// Sessions open on it stay usable until they are closed.
 VISA_SIM_API void remove_resource(const std::string& name);
 // The reply queued after a whole message equal to query; an empty query
 // answers every message that no other reply matches.
@@ -296,8 +326,8 @@ VISA_SIM_API void wait_jobs_done();
 
 // Limits ----------------------------------------------------------------------
 
-// The longest a read waits when its timeout is VI_TMO_INFINITE (5 s after
-// reset), so that a broken test cannot hang for ever.
+// The longest a read waits, whatever its timeout (VI_TMO_INFINITE included;
+// 5 s after reset), so that a broken test cannot hang for ever.
 VISA_SIM_API void set_hang_limit(std::chrono::milliseconds limit);
 
 }  // namespace visa_sim

@@ -52,7 +52,7 @@ std::optional<attribute_value> read_attribute(library& l, const object& obj, ViA
         case VI_ATTR_RSRC_MANF_ID: return std::uint64_t{l.manf_id};
         case VI_ATTR_RSRC_MANF_NAME: return l.manf_name;
         case VI_ATTR_RSRC_IMPL_VERSION: return std::uint64_t{l.impl_version};
-        case VI_ATTR_RSRC_SPEC_VERSION: return std::uint64_t{0x00500800};
+        case VI_ATTR_RSRC_SPEC_VERSION: return std::uint64_t{VI_SPEC_VERSION};
         case VI_ATTR_RSRC_LOCK_STATE:
             return std::uint64_t{obj.res && obj.res->lock_holder ? std::uint64_t{VI_EXCLUSIVE_LOCK} : std::uint64_t{VI_NO_LOCK}};
         default: break;

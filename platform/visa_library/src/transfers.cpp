@@ -56,8 +56,11 @@ ViStatus read_bytes(library& l, std::unique_lock<std::mutex>& lock, object& s, V
     const std::uint64_t end_in = serial ? number(s, VI_ATTR_ASRL_END_IN) : VI_ASRL_END_NONE;
     const unsigned last_bit = serial ? static_cast<unsigned>(number(s, VI_ATTR_ASRL_DATA_BITS)) - 1 : 7;
     const bool stop_on_termchar = termchar_en || end_in == VI_ASRL_END_TERMCHAR;
-    const auto deadline = clock::now() + (timeout == VI_TMO_INFINITE ? l.hang_limit
-                                                                    : std::chrono::milliseconds(timeout));
+    // No wait outlasts the hang limit, so that a broken test cannot hang.
+    const auto deadline = clock::now() + (timeout == VI_TMO_INFINITE
+                                              ? l.hang_limit
+                                              : std::min<std::chrono::milliseconds>(
+                                                    std::chrono::milliseconds(timeout), l.hang_limit));
     if (count == 0) return VI_SUCCESS_MAX_CNT;
     for (;;) {
         const auto now = clock::now();
