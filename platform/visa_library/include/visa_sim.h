@@ -58,8 +58,9 @@
 // PXI VI_ATTR_SLOT -1, VI_ATTR_MEM_SPACE VI_A16_SPACE, memory base and size 0.
 // The resource manager has the identity of set_implementation.
 //
-// A null output pointer or buffer (with a count above 0) gives
-// VI_ERROR_USER_BUF.
+// A null buffer (with a count above 0) or a null pointer the call must fill
+// gives VI_ERROR_USER_BUF; viFindRsrc's find list and count and the outputs
+// of viParseRsrc and viParseRsrcEx may be null (then not returned).
 //
 // Search: viFindRsrc matches the VISA regular expression against each
 // resource's canonical name and its aliases, without regard to case, and
