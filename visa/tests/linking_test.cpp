@@ -119,14 +119,11 @@ TEST(Linking, TheBuildTreeLibraryNeedsLibvisaAndPointsAtTheSimulatedOne) {
     const dynamic_entries entries = dynamic_of(KELVANE_TOVANISH_PATH);
     EXPECT_THAT(entries.needed, ::testing::Contains("libvisa.so"));
     EXPECT_TRUE(entries.rpath.empty()) << "an RPATH would outrank LD_LIBRARY_PATH";
+    // The simulated library's folder alone: an empty entry would be the
+    // current directory.
     ASSERT_EQ(entries.runpath.size(), 1u);
-    std::vector<std::string> folders;
-    for (size_t start = 0; start <= entries.runpath[0].size();) {
-        const size_t end = std::min(entries.runpath[0].find(':', start), entries.runpath[0].size());
-        folders.push_back(canonical(entries.runpath[0].substr(start, end - start)));
-        start = end + 1;
-    }
-    EXPECT_THAT(folders, ::testing::Contains(canonical(KELVANE_VISA_LIBRARY_DIR)));
+    EXPECT_EQ(canonical(entries.runpath[0]), canonical(KELVANE_VISA_LIBRARY_DIR));
+    EXPECT_EQ(entries.runpath[0].find(':'), std::string::npos);
 
     EXPECT_EQ(dynamic_of(KELVANE_VISA_LIBRARY_DIR "/libvisa.so").soname, "libvisa.so");
 
