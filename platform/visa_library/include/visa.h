@@ -123,7 +123,7 @@ typedef ViStatus(_VI_FUNCH _VI_PTR ViHndlr)(ViSession vi, ViEventType eventType,
 #define VI_NULL 0
 #define VI_TRUE 1
 #define VI_FALSE 0
-#define VI_SPEC_VERSION 0x00300000UL
+#define VI_SPEC_VERSION 0x00500800UL
 #define VI_FIND_BUFLEN 256
 
 /* ---- completion codes ------------------------------------------------- */

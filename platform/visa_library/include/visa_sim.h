@@ -32,6 +32,36 @@
 // search results, viParseRsrcEx's expanded name) spells both out, the
 // interface and class in upper case and the other fields as added.
 //
+// Opening: viOpen takes a canonical name in any of these forms or an alias
+// (VI_ERROR_RSRC_NFOUND for a name or alias of no resource added,
+// VI_ERROR_INV_RSRC_NAME for text that is neither). Access modes VI_NO_LOCK,
+// VI_EXCLUSIVE_LOCK and VI_LOAD_CONFIG; an exclusive lock refuses other
+// exclusive opens and the other sessions' operations with VI_ERROR_RSRC_LOCKED.
+// viParseRsrc and viParseRsrcEx parse any well-formed name, present or not;
+// viParseRsrcEx's alias is the alias given, else the resource's first alias,
+// else empty.
+//
+// Attributes: viGetAttribute writes exactly the attribute's width (1, 2, 4 or
+// 8 bytes; a text with its zero, at most 256 bytes). viSetAttribute cuts the
+// value to that width as a C cast would (0xFFFFFFFF sets a ViInt16 to -1),
+// then checks it: VI_ERROR_NSUP_ATTR for an attribute the object lacks,
+// VI_ERROR_ATTR_READONLY, VI_ERROR_NSUP_ATTR_STATE for a value outside the
+// attribute's states (VI_ATTR_TRIG_ID: VI_TRIG_SW everywhere, TTL0 to TTL7 and
+// ECL0, ECL1 on VXI and GPIB-VXI, TTL0 to TTL7 on PXI). Serial settings and
+// modem lines, addresses and identities belong to the resource and are shared
+// by its sessions; timeout, termination, END, trigger, increment and window
+// attributes are each session's own. Defaults: VI_ATTR_TMO_VALUE 2000,
+// VI_ATTR_TERMCHAR 0x0A, VI_ATTR_TERMCHAR_EN off, VI_ATTR_SEND_END_EN on
+// (serial: off), serial 9600 baud, 8 data bits, no parity, one stop bit, no
+// flow control, VI_ATTR_ASRL_END_IN VI_ASRL_END_TERMCHAR, VI_ATTR_ASRL_END_OUT
+// VI_ASRL_END_NONE, DTR and RTS asserted, CTS, DCD, DSR and RI not; VXI and
+// PXI VI_ATTR_SLOT -1, VI_ATTR_MEM_SPACE VI_A16_SPACE, memory base and size 0.
+// The resource manager has the identity of set_implementation.
+//
+// A null buffer (with a count above 0) or a null pointer the call must fill
+// gives VI_ERROR_USER_BUF; viFindRsrc's find list and count and the outputs
+// of viParseRsrc and viParseRsrcEx may be null (then not returned).
+//
 // Search: viFindRsrc matches the VISA regular expression against each
 // resource's canonical name and its aliases, without regard to case, and
 // lists the canonical names of the matches in the order the resources were
@@ -48,7 +78,7 @@
 // termination character when VI_ATTR_TERMCHAR_EN is set (VI_SUCCESS_TERM_CHAR),
 // on the count (VI_SUCCESS_MAX_CNT), or, when the queue runs dry, after
 // VI_ATTR_TMO_VALUE milliseconds with VI_ERROR_TMO and the bytes that had
-// arrived (VI_TMO_INFINITE waits up to the hang limit). Serial resources
+// arrived (no wait outlasts the hang limit, set_hang_limit). Serial resources
 // carry no END with their bytes; VI_ATTR_ASRL_END_IN says what ends a read:
 // VI_ASRL_END_TERMCHAR the termination character (VI_SUCCESS_TERM_CHAR,
 // whatever VI_ATTR_TERMCHAR_EN), VI_ASRL_END_LAST_BIT a byte with its top
@@ -63,7 +93,11 @@
 // VI_EVENT_IO_COMPLETION event. viTerminate and viClose abort the session's
 // jobs; when they return, the library no longer touches those buffers.
 //
-// Events: delivered to the handlers (VI_HNDLR mechanism only: VI_QUEUE and
+// Events: a session can have VI_EVENT_IO_COMPLETION and VI_EVENT_EXCEPTION
+// on every interface type, VI_EVENT_SERVICE_REQ on INSTR resources but PXI,
+// VI_EVENT_TRIG on VXI, GPIB-VXI and PXI, VI_EVENT_VXI_SIGP and
+// VI_EVENT_VXI_VME_INTR on VXI and GPIB-VXI INSTR (others: VI_ERROR_INV_EVENT).
+// They are delivered to the handlers (VI_HNDLR mechanism only: VI_QUEUE and
 // VI_SUSPEND_HNDLR give VI_ERROR_NSUP_MECH) of every open session of the
 // resource that has the event type enabled, on the library's event thread, one
 // event at a time, newest handler first, with no library lock held. The event
@@ -127,12 +161,12 @@ namespace visa_sim {
 using attribute_value = std::variant<std::uint64_t, std::string>;
 
 struct resource_setup {
-    std::string name;                  // any accepted form; kept canonical
-    std::vector<std::string> aliases;  // open, parse and find this resource
+    std::string name{};                // any accepted form; kept canonical
+    std::vector<std::string> aliases{};  // open, parse and find this resource
     // Starting values of attributes, over the defaults of its interface type;
     // read-only ones included. Local attributes (VI_ATTR_TMO_VALUE, the
     // termination settings ...) give the value each new session starts with.
-    std::map<ViAttr, attribute_value> attributes;
+    std::map<ViAttr, attribute_value> attributes{};
     bool listens = true;         // false: writes fail with VI_ERROR_NLISTENERS
     bool echo = false;           // each whole message written is queued back as output
     bool record_writes = true;   // false: received bytes are not kept (benchmarks)
@@ -158,6 +192,7 @@ VISA_SIM_API void reset();  // everything but the front counts
 // Throws std::invalid_argument for a name that is no resource name or is
 // already present (also as an alias).
 VISA_SIM_API void add_resource(const resource_setup& setup);
+// Sessions open on it stay usable until they are closed.
 VISA_SIM_API void remove_resource(const std::string& name);
 // The reply queued after a whole message equal to query; an empty query
 // answers every message that no other reply matches.
@@ -196,11 +231,16 @@ struct session_info {
     ViSession parent = 0;  // the resource manager it was opened through
 };
 
-// Open resource managers, instrument sessions and find lists.
+// Open resource managers, instrument sessions and find lists; or those of one kind.
 VISA_SIM_API int open_sessions();
+VISA_SIM_API int open_sessions(object_kind kind);
 VISA_SIM_API std::optional<session_info> session(ViObject object);
 // Any attribute of an open session as the library holds it.
 VISA_SIM_API std::optional<attribute_value> session_attribute(ViObject object, ViAttr attribute);
+// Sets an attribute of an open session as the library holds it (a global one
+// for the whole resource), read-only ones too, with no call logged. Throws
+// std::invalid_argument for an object that is not open or lacks the attribute.
+VISA_SIM_API void set_session_attribute(ViObject object, ViAttr attribute, const attribute_value& value);
 // The next object made gets this number (then counting on from it, skipping
 // numbers in use); for tests of sessions whose numbers share a property.
 VISA_SIM_API void set_next_object_number(ViObject number);
@@ -212,7 +252,13 @@ VISA_SIM_API void set_next_object_number(ViObject number);
 VISA_SIM_API void fail_next(const std::string& function, ViStatus status, int skip = 0);
 // The call is carried out, and then returns `status` in place of its own.
 VISA_SIM_API void status_next(const std::string& function, ViStatus status, int skip = 0);
-// The text viStatusDesc gives for a status, in place of its own (also empty).
+// The next call of viRead or viWrite (after `skip` further calls) is carried
+// out and then reports `count` as its returned count, whatever it moved, as a
+// misbehaving library might.
+VISA_SIM_API void count_next(const std::string& function, ViUInt32 count, int skip = 0);
+// The text viStatusDesc gives for a status, in place of its own (also empty),
+// with VI_SUCCESS. A text of 1024 bytes or more fills the 1024 bytes a
+// caller should hand in, with no terminating zero; a shorter one ends with one.
 VISA_SIM_API void set_status_text(ViStatus status, const std::string& text);
 // viStatusDesc checks that the first `bytes` bytes of its buffer are zero
 // before it writes, and logs what it found (0: no check, the default; a
@@ -255,6 +301,12 @@ VISA_SIM_API void raise_trigger(const std::string& resource, ViInt16 trigger_id)
 VISA_SIM_API void raise_vxi_signal(const std::string& resource, ViUInt16 status_id);
 // Sets bit 6 (RQS) of the status byte, which the next viReadSTB clears.
 VISA_SIM_API void raise_service_request(const std::string& resource);
+// An I/O completion event on one session, as a job would end with these
+// values (VI_ATTR_STATUS, VI_ATTR_RET_COUNT_32/_64, VI_ATTR_JOB_ID,
+// VI_ATTR_BUFFER, VI_ATTR_OPER_NAME "viReadAsync"), without a job. Throws
+// std::invalid_argument for a session that is no open instrument session.
+VISA_SIM_API void raise_io_completion(ViSession session, ViStatus status, ViUInt32 count,
+                                      ViJobId job = 0, const void* buffer = nullptr);
 // Blocks until every event raised or completed so far has been delivered (or
 // dropped) and no handler is running. Not to be called from a handler.
 VISA_SIM_API void wait_events_delivered();
@@ -275,8 +327,8 @@ VISA_SIM_API void wait_jobs_done();
 
 // Limits ----------------------------------------------------------------------
 
-// The longest a read waits when its timeout is VI_TMO_INFINITE (5 s after
-// reset), so that a broken test cannot hang for ever.
+// The longest a read waits, whatever its timeout (VI_TMO_INFINITE included;
+// 5 s after reset), so that a broken test cannot hang for ever.
 VISA_SIM_API void set_hang_limit(std::chrono::milliseconds limit);
 
 }  // namespace visa_sim

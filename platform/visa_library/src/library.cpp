@@ -92,16 +92,28 @@ call::call(library& l, const char* function, std::initializer_list<std::string> 
         entry += ')';
         l.log.push_back(std::move(entry));
     }
-    for (auto it = l.faults.begin(); it != l.faults.end(); ++it) {
-        if (it->function != function) continue;
-        if (it->skip > 0) {
+    for (auto& f : l.faults) {
+        if (f.function != function) continue;
+        if (f.skip > 0) {
             // Every armed fault of this function counts the call.
-            --it->skip;
+            --f.skip;
             continue;
         }
-        if (failed_ || override_) continue;
-        (it->carried_out ? override_ : failed_) = it->status;
-        it->function.clear();  // spent
+        switch (f.what) {
+        case fault::kind::fail:
+            if (failed_ || override_) continue;
+            failed_ = f.status;
+            break;
+        case fault::kind::status:
+            if (failed_ || override_) continue;
+            override_ = f.status;
+            break;
+        case fault::kind::count:
+            if (count_) continue;
+            count_ = f.count;
+            break;
+        }
+        f.function.clear();  // spent
     }
     std::erase_if(l.faults, [](const fault& f) { return f.function.empty(); });
 }
@@ -311,10 +323,15 @@ void set_implementation(ViUInt16 manufacturer_id, ViVersion implementation_versi
 }
 
 int open_sessions() {
+    return open_sessions(object_kind::resource_manager) + open_sessions(object_kind::instrument) +
+           open_sessions(object_kind::find_list);
+}
+
+int open_sessions(object_kind kind) {
     library& l = lib();
     std::lock_guard lock(l.m);
-    return static_cast<int>(std::count_if(l.objects.begin(), l.objects.end(), [](const auto& e) {
-        return e.second->open && e.second->kind != object_kind::event;
+    return static_cast<int>(std::count_if(l.objects.begin(), l.objects.end(), [&](const auto& e) {
+        return e.second->open && e.second->kind == kind;
     }));
 }
 
@@ -334,6 +351,20 @@ std::optional<attribute_value> session_attribute(ViObject number, ViAttr attribu
     return read_attribute(l, *obj, attribute);
 }
 
+void set_session_attribute(ViObject number, ViAttr attribute, const attribute_value& value) {
+    library& l = lib();
+    std::lock_guard lock(l.m);
+    auto obj = find_object(l, number);
+    if (!obj) throw std::invalid_argument("no open VISA object " + std::to_string(number));
+    const attr_spec& spec = settable_spec(attribute, value);
+    if (!read_attribute(l, *obj, attribute))
+        throw std::invalid_argument(std::string(spec.name) + " is no attribute of object " + std::to_string(number));
+    if (obj->kind == object_kind::instrument && !(spec.flags & attr_local))
+        obj->res->global[attribute] = cut(spec, value);
+    else
+        obj->local[attribute] = cut(spec, value);
+}
+
 void set_next_object_number(ViObject number) {
     library& l = lib();
     std::lock_guard lock(l.m);
@@ -343,13 +374,19 @@ void set_next_object_number(ViObject number) {
 void fail_next(const std::string& function, ViStatus status, int skip) {
     library& l = lib();
     std::lock_guard lock(l.m);
-    l.faults.push_back({function, status, skip, false});
+    l.faults.push_back({function, fault::kind::fail, status, 0, skip});
 }
 
 void status_next(const std::string& function, ViStatus status, int skip) {
     library& l = lib();
     std::lock_guard lock(l.m);
-    l.faults.push_back({function, status, skip, true});
+    l.faults.push_back({function, fault::kind::status, status, 0, skip});
+}
+
+void count_next(const std::string& function, ViUInt32 count, int skip) {
+    library& l = lib();
+    std::lock_guard lock(l.m);
+    l.faults.push_back({function, fault::kind::count, VI_SUCCESS, count, skip});
 }
 
 void set_status_text(ViStatus status, const std::string& text) {
@@ -458,6 +495,15 @@ void raise_service_request(const std::string& res) {
     r.status_byte |= 0x40;
     r.service_request = true;
     raise_on_resource(l, r, VI_EVENT_SERVICE_REQ, {});
+}
+
+void raise_io_completion(ViSession number, ViStatus status, ViUInt32 count, ViJobId job, const void* buffer) {
+    library& l = lib();
+    std::lock_guard lock(l.m);
+    auto s = find_object(l, number);
+    if (!s || s->kind != object_kind::instrument)
+        throw std::invalid_argument("no open VISA instrument session " + std::to_string(number));
+    queue_event(l, *s, VI_EVENT_IO_COMPLETION, completion_attributes(status, count, job, buffer, true));
 }
 
 void wait_events_delivered() {

@@ -93,10 +93,12 @@ struct raised_event {
 };
 
 struct fault {
+    enum class kind { fail, status, count };
     std::string function;
-    ViStatus status;
+    kind what;
+    ViStatus status;  // fail, status
+    ViUInt32 count;   // count
     int skip;
-    bool carried_out;  // status_next: the call runs, then reports status
 };
 
 struct library {
@@ -162,6 +164,9 @@ ViStatus read_bytes(library& l, std::unique_lock<std::mutex>& lock, object& s, V
                     ViUInt32 count, ViUInt32& got, const bool* abort);
 ViStatus write_bytes(library& l, object& s, ViConstBuf buf, ViUInt32 count, ViUInt32& sent);
 
+// The attributes of an I/O completion event.
+attribute_map completion_attributes(ViStatus status, ViUInt32 count, ViJobId job, const void* buffer,
+                                    bool read);
 // Events: queues one event for one session if it has the type enabled.
 void queue_event(library& l, const object& session, ViEventType type, attribute_map attrs);
 void raise_on_resource(library& l, const resource& res, ViEventType type, const attribute_map& attrs);
@@ -189,10 +194,13 @@ public:
     std::optional<ViStatus> failed() const { return failed_; }
     // The status the call returns once carried out.
     ViStatus result(ViStatus own) const { return override_ ? *override_ : own; }
+    // The returned count the call reports once carried out.
+    ViUInt32 count(ViUInt32 own) const { return count_ ? *count_ : own; }
 
 private:
     std::optional<ViStatus> failed_;
     std::optional<ViStatus> override_;
+    std::optional<ViUInt32> count_;
 };
 
 }  // namespace visa_sim::detail

@@ -52,7 +52,7 @@ std::optional<attribute_value> read_attribute(library& l, const object& obj, ViA
         case VI_ATTR_RSRC_MANF_ID: return std::uint64_t{l.manf_id};
         case VI_ATTR_RSRC_MANF_NAME: return l.manf_name;
         case VI_ATTR_RSRC_IMPL_VERSION: return std::uint64_t{l.impl_version};
-        case VI_ATTR_RSRC_SPEC_VERSION: return std::uint64_t{0x00500800};
+        case VI_ATTR_RSRC_SPEC_VERSION: return std::uint64_t{VI_SPEC_VERSION};
         case VI_ATTR_RSRC_LOCK_STATE:
             return std::uint64_t{obj.res && obj.res->lock_holder ? std::uint64_t{VI_EXCLUSIVE_LOCK} : std::uint64_t{VI_NO_LOCK}};
         default: break;
@@ -326,8 +326,10 @@ ViStatus visa_sim_viStatusDesc(ViObject vi, ViStatus status, ViChar desc[]) {
     if (c.failed()) return *c.failed();
     if (!desc) return c.result(VI_ERROR_USER_BUF);
     if (auto it = l.status_texts.find(status); it != l.status_texts.end()) {
-        // Scripted texts may be long, to test a caller's buffer handling.
-        copy_text(it->second, desc, 1024);
+        // Scripted texts may fill the whole buffer, to test a caller's bounds.
+        const std::string& text = it->second;
+        if (text.size() >= 1024) std::memcpy(desc, text.data(), 1024);
+        else std::memcpy(desc, text.c_str(), text.size() + 1);
         return c.result(VI_SUCCESS);
     }
     copy_text(status_description(status), desc, 256);

@@ -56,8 +56,11 @@ ViStatus read_bytes(library& l, std::unique_lock<std::mutex>& lock, object& s, V
     const std::uint64_t end_in = serial ? number(s, VI_ATTR_ASRL_END_IN) : VI_ASRL_END_NONE;
     const unsigned last_bit = serial ? static_cast<unsigned>(number(s, VI_ATTR_ASRL_DATA_BITS)) - 1 : 7;
     const bool stop_on_termchar = termchar_en || end_in == VI_ASRL_END_TERMCHAR;
-    const auto deadline = clock::now() + (timeout == VI_TMO_INFINITE ? l.hang_limit
-                                                                    : std::chrono::milliseconds(timeout));
+    // No wait outlasts the hang limit, so that a broken test cannot hang.
+    const auto deadline = clock::now() + (timeout == VI_TMO_INFINITE
+                                              ? l.hang_limit
+                                              : std::min<std::chrono::milliseconds>(
+                                                    std::chrono::milliseconds(timeout), l.hang_limit));
     if (count == 0) return VI_SUCCESS_MAX_CNT;
     for (;;) {
         const auto now = clock::now();
@@ -133,16 +136,21 @@ ViStatus write_bytes(library& l, object& s, ViConstBuf buf, ViUInt32 count, ViUI
     return status;
 }
 
+attribute_map completion_attributes(ViStatus status, ViUInt32 count, ViJobId job, const void* buffer,
+                                    bool read) {
+    return {{VI_ATTR_STATUS, std::uint64_t{static_cast<std::uint32_t>(status)}},
+            {VI_ATTR_JOB_ID, std::uint64_t{job}},
+            {VI_ATTR_RET_COUNT_32, std::uint64_t{count}},
+            {VI_ATTR_RET_COUNT_64, std::uint64_t{count}},
+            {VI_ATTR_BUFFER, std::uint64_t{reinterpret_cast<std::uintptr_t>(buffer)}},
+            {VI_ATTR_OPER_NAME, std::string(read ? "viReadAsync" : "viWriteAsync")}};
+}
+
 namespace {
 
 attribute_map completion(const job& j, ViStatus status, ViUInt32 moved) {
     const void* buffer = j.read ? static_cast<const void*>(j.read_buf) : j.write_buf;
-    return {{VI_ATTR_STATUS, std::uint64_t{static_cast<std::uint32_t>(status)}},
-            {VI_ATTR_JOB_ID, std::uint64_t{j.id}},
-            {VI_ATTR_RET_COUNT_32, std::uint64_t{moved}},
-            {VI_ATTR_RET_COUNT_64, std::uint64_t{moved}},
-            {VI_ATTR_BUFFER, std::uint64_t{reinterpret_cast<std::uintptr_t>(buffer)}},
-            {VI_ATTR_OPER_NAME, std::string(j.read ? "viReadAsync" : "viWriteAsync")}};
+    return completion_attributes(status, moved, j.id, buffer, j.read);
 }
 
 }  // namespace
@@ -251,7 +259,7 @@ ViStatus visa_sim_viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCn
     if (!buf && cnt) return c.result(VI_ERROR_USER_BUF);
     ViUInt32 got = 0;
     const ViStatus st = read_bytes(l, lock, *s, buf, cnt, got, nullptr);
-    if (retCnt) *retCnt = got;
+    if (retCnt) *retCnt = c.count(got);
     return c.result(st);
 }
 
@@ -266,7 +274,7 @@ ViStatus visa_sim_viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 
     if (!buf && cnt) return c.result(VI_ERROR_USER_BUF);
     ViUInt32 sent = 0;
     const ViStatus st = write_bytes(l, *s, buf, cnt, sent);
-    if (retCnt) *retCnt = sent;
+    if (retCnt) *retCnt = c.count(sent);
     return c.result(st);
 }
 
