@@ -142,6 +142,29 @@ TEST(Linking, TheLibraryAsInstalledCarriesNoSearchPath) {
     EXPECT_TRUE(entries.rpath.empty());
 }
 
+TEST(Linking, ExportsItsNativesAndVersionTexts) {
+    const loaded_adaptor adaptor(KELVANE_TOVANISH_PATH);
+    ASSERT_TRUE(adaptor.loaded()) << dlerror();
+    for (const char* native :
+         {"Create", "Close", "Clear", "Find", "FindGPIB", "FindGPIBVXI", "FindSerial", "FindVXI", "Read", "ReadBinary",
+          "Write", "WriteBinaryByte", "WriteBinaryChar", "WriteBinaryDouble", "WriteBinaryFloat", "WriteBinaryInt",
+          "WriteBinaryShort", "WriteBinaryByteAsync", "StopAsync", "SPoll", "Trigger", "TranslateErrorCode",
+          "EnableAction", "ReadBinaryByteAsync", "GetAsyncReadData", "Get", "Set", "GetVendor", "HardwareInfo"}) {
+        const std::string name = std::string("Java_com_brindoval_kelvane_instrument_VisaTEK_") + native;
+        EXPECT_NE(adaptor.symbol(name.c_str()), nullptr) << name;
+    }
+    // The routines stay inside.
+    EXPECT_EQ(adaptor.symbol("_ZN4visa14visa_read_textEP7JNIEnv_P8_jobjectii"), nullptr);
+    const auto text = [&](const char* name) {
+        const auto* value = static_cast<const char*>(adaptor.symbol(name));
+        return value != nullptr ? std::string(value) : std::string("<missing>");
+    };
+    EXPECT_EQ(text("tovanish_version"), KELVANE_EXPECTED_VERSION);
+    EXPECT_THAT(text("tovanish_build_date"),
+                ::testing::MatchesRegex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] [0-9]{4}"));
+    EXPECT_EQ(text("tovanish_relative_path"), std::string(KELVANE_JNI_DIR) + "/libtovanish.so");
+}
+
 TEST(LibraryPath, SelectsAnotherVisaLibraryOverTheRunpath) {
     // LD_LIBRARY_PATH names the folder of the simulation's other front.
     const loaded_adaptor adaptor(KELVANE_TOVANISH_PATH);

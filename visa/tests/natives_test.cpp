@@ -97,6 +97,14 @@ protected:
         return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     }
     std::string received(const char* name) { return visa_sim::resource(name)->received; }
+    // The UTF-16 code units of a Java string, as they are.
+    std::u16string utf16(jobject s) {
+        const auto text = static_cast<jstring>(s);
+        if (text == nullptr) return u"<null>";
+        std::u16string units(static_cast<std::size_t>(env->GetStringLength(text)), u'\0');
+        env->GetStringRegion(text, 0, static_cast<jsize>(units.size()), reinterpret_cast<jchar*>(units.data()));
+        return units;
+    }
 
     std::unique_ptr<visa_testing::visa_java> visa;
 };
@@ -223,6 +231,16 @@ TEST_F(Natives, AFailedFindNextRepeatsTheNameBefore) {
     EXPECT_EQ(last_status(), VI_SUCCESS);
 }
 
+TEST_F(Natives, SearchNamesLoseNoByte) {
+    // A host name with a byte that is no UTF-8 of its own, and one that is.
+    visa_sim::add_resource({.name = "TCPIP0::caf\xE9::INSTR"});
+    visa_sim::add_resource({.name = "TCPIP0::\xC3\xA9t\xC3\xA9::INSTR"});
+    const auto names = kelvane::testing::elements(env, visa->Find(jstr("TCPIP?*")));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(utf16(names[0]), u"TCPIP0::caf\u00E9::INSTR");
+    EXPECT_EQ(utf16(names[1]), u"TCPIP0::\u00E9t\u00E9::INSTR");
+}
+
 TEST_F(Natives, FixedSearchesUseTheirExpressionsWhateverIsPresent) {
     for (const char* name : {"GPIB0::5::INSTR", "GPIB-VXI0::8::INSTR", "ASRL2::INSTR", "VXI0::3::INSTR",
                              "TCPIP0::10.0.0.1::INSTR", "PXI0::14::INSTR"}) {
@@ -304,12 +322,7 @@ TEST_F(Natives, ReadTextLosesNoByte) {
     visa_sim::queue_output(gpib_name, "\xC3\xA9=\xE9\xFF\x80");
     const auto items = kelvane::testing::elements(env, visa->Read(s.vi, 100));
     ASSERT_EQ(items.size(), 2u);
-    const auto text = static_cast<jstring>(items[0]);
-    const jchar expected[] = {0xE9, '=', 0xE9, 0xFF, 0x80};
-    ASSERT_EQ(env->GetStringLength(text), 5);
-    jchar units[5];
-    env->GetStringRegion(text, 0, 5, units);
-    EXPECT_TRUE(std::equal(units, units + 5, expected));
+    EXPECT_EQ(utf16(items[0]), u"\u00E9=\u00E9\u00FF\u0080");
 }
 
 TEST_F(Natives, ReadWithANegativeCountMakesNoCall) {
@@ -698,12 +711,7 @@ TEST_F(Natives, TranslateErrorCodeDropsTheNameBeforeTheColon) {
 TEST_F(Natives, TranslateErrorCodeLosesNoByte) {
     const ViStatus status = static_cast<ViStatus>(0xBFFF0130);
     visa_sim::set_status_text(status, "VI_ERROR_X: caf\xE9 \xC3\xA9");
-    const jstring text = visa->TranslateErrorCode(0, status);
-    ASSERT_EQ(env->GetStringLength(text), 6);
-    jchar units[6];
-    env->GetStringRegion(text, 0, 6, units);
-    const jchar expected[] = {'c', 'a', 'f', 0xE9, ' ', 0xE9};
-    EXPECT_TRUE(std::equal(units, units + 6, expected));
+    EXPECT_EQ(utf16(visa->TranslateErrorCode(0, status)), u"caf\u00E9 \u00E9");
 }
 
 // ---- attributes ----
