@@ -51,12 +51,12 @@ jint gpib_create(JNIEnv* env, jint board, jint pad, jint sad, jint, jint eot, ji
     return ud;
 }
 
-jint gpib_close(jint ud) {
+jint gpib_close(JNIEnv* env, jint ud) {
     driver::ibloc(ud);
     build::end_notification(ud);
     driver::ibonl(ud, 0);
     const jint result = outcome();
-    free_async_read_buffer();
+    build::after_close(env, ud, result == 1);
     return result;
 }
 

@@ -93,23 +93,38 @@ R unbound_result() {
     }
 }
 
+// In the static TLS block that the loader keeps for libraries opened later:
+// a byte of it, and no dynamic TLS, whose ranges the sanitizer build's leak
+// checker cannot always scan in a library the JVM opened with dlopen.
+#if defined(__ELF__)
+#define GPIB_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define GPIB_STATIC_TLS
+#endif
+GPIB_STATIC_TLS thread_local bool thread_call_unbound = false;
+
 template <typename R, stub_kind Kind, typename F, typename Call>
 R call_stub(std::atomic<F>& cache, const char* name, Call&& call) {
+    constexpr bool thread_status =
+        Kind == stub_kind::thread_ibsta || Kind == stub_kind::thread_iberr || Kind == stub_kind::thread_ibcnt;
     F entry = cache.load(std::memory_order_acquire);
     if (entry == nullptr) {
         entry = entry_cast<F>(load_driver_entry(name));
-        if (entry == nullptr) return unbound_result<R, Kind>();
+        if (entry == nullptr) {
+            if constexpr (!thread_status) thread_call_unbound = true;
+            return unbound_result<R, Kind>();
+        }
         cache.store(entry, std::memory_order_release);
     }
-    constexpr bool thread_status =
-        Kind == stub_kind::thread_ibsta || Kind == stub_kind::thread_iberr || Kind == stub_kind::thread_ibcnt;
     if constexpr (thread_status) {
         return call(entry);
     } else if constexpr (std::is_void_v<R>) {
         call(entry);
+        thread_call_unbound = false;
         refresh_last_status();
     } else {
         const R result = call(entry);
+        thread_call_unbound = false;
         refresh_last_status();
         return result;
     }
@@ -154,6 +169,7 @@ namespace driver {
 #include "ni4882_entries.inc"
 
 bool thread_status_bound() { return ThreadIbsta_cache.load(std::memory_order_acquire) != nullptr; }
+bool last_call_unbound() { return thread_call_unbound; }
 }  // namespace driver
 
 }  // namespace gpib

@@ -60,6 +60,10 @@ namespace driver {
 // the failure status, and the thread's own error number, left over from an
 // earlier failure, does not belong to that word.
 bool thread_status_bound();
+// Whether the calling thread's most recent stub call of an entry found it
+// unbound and so made no driver call: the thread's own status then still
+// tells of an earlier call. The thread status stubs leave it as it is.
+bool last_call_unbound();
 
 #if !GPIB_BUILD_BINDS_NI_ONLY_ENTRIES
 #define NI4882_NI_ONLY_ENTRY(...)

@@ -16,7 +16,7 @@ using namespace gpib;
 GPIB_NATIVE(jint, Create)(JNIEnv* env, jobject, jint board, jint pad, jint sad, jint unused, jint eot, jint eos) {
     return gpib_create(env, board, pad, sad, unused, eot, eos);
 }
-GPIB_NATIVE(jint, Close)(JNIEnv*, jobject, jint ud) { return gpib_close(ud); }
+GPIB_NATIVE(jint, Close)(JNIEnv* env, jobject, jint ud) { return gpib_close(env, ud); }
 GPIB_NATIVE(jint, Clear)(JNIEnv*, jobject, jint ud) { return gpib_clear(ud); }
 GPIB_NATIVE(jint, Trigger)(JNIEnv*, jobject, jint ud) { return gpib_trigger(ud); }
 GPIB_NATIVE(jint, SPoll)(JNIEnv*, jobject, jint ud) { return gpib_serial_poll(ud); }
@@ -70,4 +70,39 @@ GPIB_NATIVE(jint, SetDouble)(JNIEnv*, jobject, jint ud, jint property, jdouble v
 }
 GPIB_NATIVE(jdouble, GetDouble)(JNIEnv*, jobject, jint ud, jint property) {
     return gpib_get_timeout(ud, property);
+}
+
+GPIB_NATIVE(jintArray, FindBoards)(JNIEnv* env, jobject) { return gpib_find_boards(env); }
+GPIB_NATIVE(jobjectArray, FindInstruments)(JNIEnv* env, jobject, jintArray boards, jobjectArray queries) {
+    return gpib_find_instruments(env, boards, queries);
+}
+
+// A build without asynchronous transfers compiles only their unsupported forms.
+GPIB_NATIVE(jint, ReadBinaryByteAsync)(JNIEnv* env, jobject, jobject listener, jint ud, jint count) {
+    if constexpr (build::async_transfers) {
+        return gpib_read_async(env, listener, ud, count);
+    } else {
+        return gpib_read_async_unsupported(listener, ud, count);
+    }
+}
+GPIB_NATIVE(jint, WriteBinaryByteAsync)(JNIEnv* env, jobject, jobject listener, jint ud, jbyteArray data) {
+    if constexpr (build::async_transfers) {
+        return gpib_write_async(env, listener, ud, data);
+    } else {
+        return gpib_write_async_unsupported(listener, ud, data);
+    }
+}
+GPIB_NATIVE(jbyteArray, GetAsyncReadData)(JNIEnv* env, jobject, jint unused, jint count) {
+    if constexpr (build::async_transfers) {
+        return gpib_async_read_data(env, unused, count);
+    } else {
+        return gpib_async_read_data_unsupported(env, unused, count);
+    }
+}
+GPIB_NATIVE(jint, StopAsync)(JNIEnv*, jobject, jint ud) {
+    if constexpr (build::async_transfers) {
+        return gpib_stop_async(ud);
+    } else {
+        return gpib_stop_async_unsupported(ud);
+    }
 }

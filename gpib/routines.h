@@ -8,7 +8,7 @@ namespace gpib {
 
 // Device natives.
 jint gpib_create(JNIEnv* env, jint board, jint pad, jint sad, jint unused, jint eot, jint eos);
-jint gpib_close(jint ud);
+jint gpib_close(JNIEnv* env, jint ud);
 jint gpib_clear(jint ud);
 jint gpib_trigger(jint ud);
 jint gpib_serial_poll(jint ud);
@@ -33,6 +33,30 @@ jint gpib_write_binary(JNIEnv* env, jint ud, jshortArray data);
 
 // Error texts.
 jstring gpib_translate_error_code(JNIEnv* env, jint unused, jint code);
+
+// Search. Null when nothing is found; also for a null boards or queries
+// array (no driver call) and after a JNI or memory failure.
+jintArray gpib_find_boards(JNIEnv* env);
+jobjectArray gpib_find_instruments(JNIEnv* env, jintArray boards, jobjectArray queries);
+
+// Asynchronous transfers (drammock): 1 or the negated error number of the
+// ibnotify that arms the completion report; -EARG for a null listener or
+// array, a negative count or a JNI failure, and -EOIP for a read while any
+// read is outstanding or a start on a descriptor with a transfer outstanding,
+// all without a driver call. GetAsyncReadData gives byte[count] with as many
+// bytes of the read buffer as it holds and zeros after them; null for a
+// negative count.
+jint gpib_read_async(JNIEnv* env, jobject listener, jint ud, jint count);
+jint gpib_write_async(JNIEnv* env, jobject listener, jint ud, jbyteArray data);
+jbyteArray gpib_async_read_data(JNIEnv* env, jint unused, jint count);
+jint gpib_stop_async(jint ud);
+
+// The same natives where the driver has none (quilfen): both starts -1000,
+// byte[0], and StopAsync 1, with no driver call.
+jint gpib_read_async_unsupported(jobject listener, jint ud, jint count);
+jint gpib_write_async_unsupported(jobject listener, jint ud, jbyteArray data);
+jbyteArray gpib_async_read_data_unsupported(JNIEnv* env, jint unused, jint count);
+jint gpib_stop_async_unsupported(jint ud);
 
 // Configuration.
 jint gpib_set_property(jint ud, jint property, jint value);

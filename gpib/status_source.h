@@ -17,9 +17,11 @@ inline constexpr std::int32_t CMPL = 0x0100;
 inline constexpr std::int32_t EARG = 4;
 inline constexpr std::int32_t EABO = 6;
 
+// In drammock an entry that could not be bound failed with EDVR, whatever
+// the thread's own status says of its previous call.
 inline std::int32_t status_word() {
     if constexpr (build::thread_status_source) {
-        return driver::ThreadIbsta();
+        return driver::last_call_unbound() ? ERR : driver::ThreadIbsta();
     } else {
         return last_status.ibsta.load();
     }
@@ -27,7 +29,7 @@ inline std::int32_t status_word() {
 
 inline std::int32_t error_number() {
     if constexpr (build::thread_status_source) {
-        return driver::thread_status_bound() ? driver::ThreadIberr() : EDVR;
+        return driver::thread_status_bound() && !driver::last_call_unbound() ? driver::ThreadIberr() : EDVR;
     } else {
         return last_status.iberr.load();
     }

@@ -4,6 +4,7 @@
 #include "routines.h"
 #include "status_source.h"
 
+#include "bytes_text.h"
 #include "jni_support.h"
 #include "jstring_bytes.h"
 
@@ -85,8 +86,10 @@ jobjectArray gpib_read_text(JNIEnv* env, jint ud, jint count) {
     driver::ibrd(ud, buffer.get(), static_cast<std::size_t>(count));
     const std::int32_t status = status_word();
     if (failed(status)) return error_array(box, error_result());
-    buffer.get()[bytes_moved(static_cast<std::uint64_t>(count))] = '\0';
-    const local_ref<jstring> text(env, env->NewStringUTF(buffer.get()));
+    const auto n = static_cast<std::size_t>(bytes_moved(static_cast<std::uint64_t>(count)));
+    buffer.get()[n] = '\0';
+    // Every byte before the first zero byte, as UTF-8 where it is and as its own char where not.
+    const local_ref<jstring> text(env, kelvane::jni::bytes_to_jstring(env, buffer.get(), n));
     if (!text) {
         clear_exception(env);
         return error_array(box, invalid_argument);

@@ -107,13 +107,20 @@ TEST(MissingEntry, FailsAloneAndKeepsTheLibrary) {
     gpib_sim::reset();
     const int ud = driver::ibdev(0, 5, 0, 13, 1, 0);
     ASSERT_GT(ud, 0);
+    EXPECT_FALSE(driver::last_call_unbound());
 #if GPIB_BUILD_BINDS_NI_ONLY_ENTRIES
     EXPECT_EQ(driver::ibnotify(ud, 0, nullptr, nullptr), ERR);
+    // The thread's own status still tells of the ibdev; the flag tells it was not the ibnotify's.
+    EXPECT_TRUE(driver::last_call_unbound());
+    EXPECT_EQ(driver::ThreadIbsta(), CMPL);
+    EXPECT_TRUE(driver::last_call_unbound());
 #else
     EXPECT_EQ(driver::ThreadIbsta(), ERR);
+    EXPECT_FALSE(driver::last_call_unbound());
 #endif
     expect_failure_status(127);
     EXPECT_EQ(driver::ibclr(ud), ERR);  // no instrument: ENOL, from the driver
+    EXPECT_FALSE(driver::last_call_unbound());
     EXPECT_FALSE(binding_failed());
     EXPECT_EQ(last_status.iberr.load(), 2);
     EXPECT_EQ(driver::ibonl(ud, 0), CMPL);

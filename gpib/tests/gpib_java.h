@@ -80,6 +80,23 @@ public:
     }
     jdouble GetDouble(jint ud, jint property) { return call<jdouble>("GetDouble", "(II)D", ud, property); }
 
+    jintArray FindBoards() { return static_cast<jintArray>(call<jobject>("FindBoards", "()[I")); }
+    jobjectArray FindInstruments(jintArray boards, jobjectArray queries) {
+        return static_cast<jobjectArray>(
+            call<jobject>("FindInstruments", "([I[Ljava/lang/String;)[Ljava/lang/Object;", boards, queries));
+    }
+
+    jint ReadBinaryByteAsync(jobject listener, jint ud, jint count) {
+        return call<jint>("ReadBinaryByteAsync", "(Ljava/lang/Object;II)I", listener, ud, count);
+    }
+    jint WriteBinaryByteAsync(jobject listener, jint ud, jbyteArray data) {
+        return call<jint>("WriteBinaryByteAsync", "(Ljava/lang/Object;I[B)I", listener, ud, data);
+    }
+    jbyteArray GetAsyncReadData(jint ud, jint count) {
+        return static_cast<jbyteArray>(call<jobject>("GetAsyncReadData", "(II)[B", ud, count));
+    }
+    jint StopAsync(jint ud) { return call<jint>("StopAsync", "(I)I", ud); }
+
     bool usable() const { return object_ != nullptr; }
 
 private:

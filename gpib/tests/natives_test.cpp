@@ -1,9 +1,7 @@
 // The natives of both builds, called through GpibNI and GpibMCC in a real JVM
 // with -Xcheck:jni, over the simulated bus. Both builds run every case; where
 // they differ, the case says so.
-#include "gpib_java.h"
-#include "gpib_sim.h"
-#include "bus_entries.h"
+#include "natives_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,63 +17,9 @@
 
 namespace {
 
-using gpib_testing::build_case;
-using gpib_testing::gpib_java;
-using gpib_testing::show;
-using log_lines = std::vector<std::string>;
+using namespace gpib_testing;
 
-constexpr int ERR = 0x8000, END = 0x2000, CMPL = 0x0100;
-constexpr int pad = 5;
-
-// "name(a,b,...)" as the bus logs a call.
-template <typename... A>
-std::string logged(const char* name, A... args) {
-    std::string line = std::string(name) + "(";
-    bool first = true;
-    ((line += (first ? "" : ","), line += args, first = false), ...);
-    return line + ")";
-}
-std::string n(long long v) { return std::to_string(v); }
-
-class Natives : public kelvane::testing::jni_test_with_param<build_case> {
-protected:
-    void SetUp() override {
-        jni_test::SetUp();
-        gpib_sim::reset();
-        gpib = std::make_unique<gpib_java>(env, GetParam());
-        ASSERT_TRUE(gpib->usable());
-    }
-    void TearDown() override {
-        gpib.reset();
-        jni_test::TearDown();
-    }
-    bool ni() const { return GetParam().ni; }
-
-    // An instrument at board 0, address pad, opened with Create; the log starts empty.
-    int open_device(gpib_sim::instrument_setup setup = {.pad = pad}) {
-        gpib_sim::add_instrument(setup);
-        const int ud = gpib->Create(0, setup.pad, setup.sad, 1, 0x0A);
-        EXPECT_GT(ud, 0);
-        gpib_sim::clear_call_log();
-        return ud;
-    }
-    // A descriptor opened on the bus directly, for cases Create would not give.
-    int open_directly(int device_pad) {
-        const int ud = gpib_bus_ibdev(0, device_pad, 0, 0, 1, 0);
-        EXPECT_GT(ud, 0);
-        gpib_sim::clear_call_log();
-        return ud;
-    }
-    void set_eos_word(int ud, int word) {
-        ASSERT_EQ(gpib_bus_ibconfig(ud, 37, word) & ERR, 0);
-        gpib_sim::clear_call_log();
-    }
-    jstring java_string(const std::u16string& units) {
-        return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
-    }
-
-    std::unique_ptr<gpib_java> gpib;
-};
+class Natives : public adaptor_test {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, Natives, ::testing::Values(gpib_testing::drammock, gpib_testing::quilfen),
                          gpib_testing::case_name);
@@ -266,6 +210,30 @@ TEST_P(Natives, ReadReturnsTheTextAndTheEndFlag) {
     EXPECT_EQ(show(env, gpib->Read(ud, 2)), "[\"WX\",1]");
     gpib_sim::status_next("ibrd", END | CMPL, 0);
     EXPECT_EQ(show(env, gpib->Read(ud, 2)), "[\"YZ\",0]");
+}
+
+TEST_P(Natives, ReadKeepsEveryByteOfTheText) {
+    const int ud = open_device();
+    struct row {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const row rows[] = {
+        {"LoneHighByte", "A\xB0" "B", u"A\u00B0B"},
+        {"Utf8", "\xC2\xB0" "C \xE2\x82\xAC", u"\u00B0C \u20AC"},
+        {"FourByteSequence", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"CutSequence", "x\xE2\x82", u"x\u00E2\u0082"},
+        {"ByteFF", "\xFF\xFE", u"\u00FF\u00FE"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gpib_sim::queue_output(0, pad, r.bytes, true);
+        const auto items = kelvane::testing::elements(env, gpib->Read(ud, 100));
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(java_text(env, static_cast<jstring>(items[0])), r.text);
+        EXPECT_EQ(kelvane::testing::int_value(env, items[1]), 1);
+    }
 }
 
 TEST_P(Natives, ReadOfNothing) {
@@ -735,9 +703,3 @@ TEST_P(WithoutIbnotify, CloseStillClosesTheDescriptor) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    kelvane::testing::start_jvm({KELVANE_HOST_JAR_PATH, KELVANE_ADAPTOR_DIR});
-    return RUN_ALL_TESTS();
-}

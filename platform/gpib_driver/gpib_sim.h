@@ -19,6 +19,21 @@
 // index 0 (no limit) waits up to the hang limit (5 s unless set), so that a
 // broken test cannot hang for ever.
 //
+// Boards: ibfindA("gpib0") to ("gpib7") opens the board's one descriptor
+// (finding it again gives the same one, back at its default options); a board
+// that is not present answers -1 with ENEB, a name that is no board -1 with
+// EDVR. Board-wide settings (system controller, remote enable, interface
+// clears) belong to the board and outlast its descriptors.
+//
+// Asynchronous transfers: ibrda and ibwrta start the transfer on a thread of
+// the bus and return at once; when it ends, the callback armed with ibnotify
+// (mask CMPL) is called on that thread with status word, error number, byte
+// count and reference data. CMPL holds whenever no transfer is in progress,
+// so arming it on an idle descriptor calls back at once, and a callback's
+// non-zero return value arms the notification again with that mask. ibstop
+// aborts a transfer in progress (its completion then reports ERR with EABO)
+// and itself answers ERR with EABO; ibonl(ud, 0) aborts it as well.
+//
 // Status: every driver call sets the calling thread's status (ThreadIbsta,
 // ThreadIberr, ThreadIbcnt) and the process-wide one (Ibsta, Iberr, Ibcnt).
 // A successful call sets CMPL, leaves the error number as it was, and sets
@@ -28,8 +43,9 @@
 // ibcmd, ibgts, file transfers, locking, ibexpert ...) answer ERR with ECAP.
 //
 // Thread rules: every function here and every driver entry may be called
-// from any thread. Completion notifications (ibnotify) run on a thread of the
-// bus, with no bus lock held.
+// from any thread. Completion notifications run on a thread of the bus (or,
+// with inline notification, on the thread that arms them), with no bus lock
+// held.
 #pragma once
 
 #include <chrono>
@@ -65,15 +81,6 @@ struct instrument_state {
     int ppoll_config = -1;  // last value given by ibppc, -1 if none
 };
 
-struct board_state {
-    bool present = false;
-    bool system_controller = false;
-    bool remote_enable = false;
-    bool autopoll = true;
-    int interface_clears = 0;
-    int lines = 0;
-};
-
 struct descriptor_info {
     bool is_board = false;
     int board = 0;
@@ -83,10 +90,21 @@ struct descriptor_info {
     int eot = 0;
     int eos = 0;
     bool readdr = false;
-    int notify_mask = 0;
+    int notify_mask = 0;  // 0 while the callback runs and after it returned 0
 };
 
-GPIB_SIM_API void reset();  // everything but the load counts
+struct board_state {
+    bool present = false;
+    bool system_controller = false;
+    bool remote_enable = false;
+    bool autopoll = true;
+    int interface_clears = 0;
+    int lines = 0;
+    // The options of the board's own descriptor while it is online.
+    std::optional<descriptor_info> online;
+};
+
+GPIB_SIM_API void reset();  // everything but the load counts; closes every descriptor
 GPIB_SIM_API void set_board_present(int board, bool present);
 GPIB_SIM_API void set_board_lines(int board, int word);
 GPIB_SIM_API void add_instrument(const instrument_setup& setup);
@@ -113,6 +131,25 @@ GPIB_SIM_API void count_next(const std::string& entry, long count);
 // decimal, addresses as "&", names in quotes, e.g. "ibrd(3,&,100)".
 GPIB_SIM_API std::vector<std::string> call_log();
 GPIB_SIM_API void clear_call_log();
+// Logging costs a formatted line per call; off, calls are only counted.
+GPIB_SIM_API void set_call_logging(bool on);
+// Driver calls since the last reset, logged or not.
+GPIB_SIM_API long call_count();
+
+// Held transfers: an asynchronous transfer that starts while transfers are
+// held stays in progress, moving no byte, until release_transfers() lets it
+// run (and every later one run at once), or until ibstop or ibonl(ud, 0)
+// aborts it. So a test can act while a transfer is outstanding.
+GPIB_SIM_API void hold_transfers();
+GPIB_SIM_API void release_transfers();
+GPIB_SIM_API int transfers_in_progress();
+// Inline notification: transfers complete within their start call, and an
+// ibnotify that arms CMPL calls the callback at once on the calling thread,
+// before it returns, as a driver may when the transfer has already finished.
+GPIB_SIM_API void set_inline_notification(bool on);
+// Waits until no bus thread runs a transfer or a notification; false if
+// limit passed first.
+GPIB_SIM_API bool wait_until_idle(std::chrono::milliseconds limit);
 
 // How often the driver library of that name ("ni4882", "gpib488") was
 // loaded into and released from the process.

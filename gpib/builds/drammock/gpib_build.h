@@ -4,6 +4,9 @@
 
 #include "error_texts.h"
 
+// JNIEnv, without JNI in the binding layer that reads this header too.
+struct JNIEnv_;
+
 // The NI driver's client also binds ibcmda, iblck, ibnotify, ibrda and ibwrta.
 #define GPIB_BUILD_BINDS_NI_ONLY_ENTRIES 1
 #define GPIB_BUILD_JAVA_CLASS GpibNI
@@ -24,8 +27,13 @@ inline constexpr char hw_info_driver_file[] = "gpib-32.dll";
 inline constexpr char hw_info_driver_name[] = "NI-488";
 inline constexpr char hw_info_default[] = "NI-488";
 
+// Asynchronous reads and writes with completion reports to Java.
+inline constexpr bool async_transfers = true;
+
 // Close switches off the completion notification that an asynchronous
-// transfer may have armed on the descriptor.
+// transfer may have armed on the descriptor, and once the descriptor is
+// offline gives back what a transfer on it held and the read buffer.
 void end_notification(int ud);
+void after_close(JNIEnv_* env, int ud, bool offline);
 
 }  // namespace gpib::build

@@ -4,6 +4,9 @@
 
 #include "error_texts.h"
 
+// JNIEnv, without JNI in the binding layer that reads this header too.
+struct JNIEnv_;
+
 #define GPIB_BUILD_BINDS_NI_ONLY_ENTRIES 0
 #define GPIB_BUILD_JAVA_CLASS GpibMCC
 #define GPIB_BUILD_LIBRARY quilfen
@@ -22,7 +25,11 @@ inline constexpr char hw_info_driver_file[] = "gpib488.dll";
 inline constexpr char hw_info_driver_name[] = "Measurement Computing Corporation GPIB Driver";
 inline constexpr char hw_info_default[] = "MCC-488";
 
-// Nothing: this driver's client arms no notifications.
+// The asynchronous natives answer that the driver has no asynchronous transfers.
+inline constexpr bool async_transfers = false;
+
+// Nothing: this driver's client arms no notifications and holds no buffer.
 void end_notification(int ud);
+void after_close(JNIEnv_* env, int ud, bool offline);
 
 }  // namespace gpib::build

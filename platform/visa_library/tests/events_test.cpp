@@ -147,8 +147,9 @@ TEST_F(Events, TerminateARunningRead) {
     ViJobId job = 0;
     ASSERT_EQ(viReadAsync(vi, buf, 16, &job), VI_SUCCESS);
     // Running once it has taken what was there; it then waits for more.
-    for (int i = 0; i < 500 && visa_sim::resource("GPIB0::5::INSTR")->output_pending; ++i)
+    for (int i = 0; i < 5000 && visa_sim::resource("GPIB0::5::INSTR")->output_pending; ++i)
         std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(visa_sim::resource("GPIB0::5::INSTR")->output_pending, 0u);
     EXPECT_EQ(viTerminate(vi, VI_NULL, job), VI_SUCCESS);
     EXPECT_EQ(visa_sim::pending_jobs(), 0);
     const auto events = rec.take();
@@ -336,7 +337,8 @@ TEST_F(Events, RemovingAHandlerWaitsForItsCall) {
         ASSERT_EQ(viInstallHandler(vi, VI_EVENT_TRIG, slow, &h), VI_SUCCESS);
         ASSERT_EQ(viEnableEvent(vi, VI_EVENT_TRIG, VI_HNDLR, VI_NULL), VI_SUCCESS);
         visa_sim::raise_trigger("VXI0::3::INSTR", 0);
-        while (!h.started) std::this_thread::sleep_for(1ms);
+        for (int i = 0; i < 5000 && !h.started; ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(h.started);
         ViStatus removed = VI_ERROR_SYSTEM_ERROR;
         switch (removal) {
         case 0: removed = viUninstallHandler(vi, VI_EVENT_TRIG, slow, &h); break;
