@@ -113,6 +113,27 @@ private:
     const jchar* chars_;
 };
 
+// The modified UTF-8 characters of a string, given back when the holder
+// goes; data() is null for a null string or when they cannot be had.
+class utf_chars {
+public:
+    utf_chars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(s ? env->GetStringUTFChars(s, nullptr) : nullptr) {
+        if (chars_ == nullptr) clear_exception(env);
+    }
+    ~utf_chars() {
+        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
+    }
+    utf_chars(const utf_chars&) = delete;
+    utf_chars& operator=(const utf_chars&) = delete;
+
+    const char* data() const { return chars_; }
+
+private:
+    JNIEnv* env_;
+    jstring s_;
+    const char* chars_;
+};
+
 // java.lang.Object and java.lang.Integer with Integer(int), for natives that
 // answer with Object[] of boxed values. ok() is false if a lookup failed.
 class boxing {

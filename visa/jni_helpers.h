@@ -1,7 +1,6 @@
-// JNI holders of the VISA natives beyond those in common/: the modified
-// UTF-8 characters of a Java string, and a String[] filled from text of the
-// library. Like those in common/, they clear any exception they meet, so the
-// native can give its error form at once.
+// A JNI holder of the VISA natives beyond those in common/: a String[]
+// filled from text of the library. Like those in common/, it clears any
+// exception it meets, so the native can give its error form at once.
 #pragma once
 
 #include "bytes_text.h"
@@ -12,27 +11,6 @@
 #include <cstddef>
 
 namespace visa {
-
-// The modified UTF-8 characters of a string, given back when the holder
-// goes; get() is null for a null string or when they cannot be had.
-class utf_chars {
-public:
-    utf_chars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(s ? env->GetStringUTFChars(s, nullptr) : nullptr) {
-        if (chars_ == nullptr) kelvane::jni::clear_exception(env);
-    }
-    ~utf_chars() {
-        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
-    }
-    utf_chars(const utf_chars&) = delete;
-    utf_chars& operator=(const utf_chars&) = delete;
-
-    const char* get() const { return chars_; }
-
-private:
-    JNIEnv* env_;
-    jstring s_;
-    const char* chars_;
-};
 
 // A new String[n] (elements null) whose elements are set from library text.
 class string_array {

@@ -45,9 +45,9 @@ jobjectArray find_resources(JNIEnv* env, const char* expression) {
 }  // namespace
 
 jobjectArray visa_find_resources(JNIEnv* env, jobject, jstring expression) {
-    const utf_chars chars(env, expression);
-    if (chars.get() == nullptr) return nullptr;
-    return find_resources<find_buffer_size>(env, chars.get());
+    const kelvane::jni::utf_chars chars(env, expression);
+    if (chars.data() == nullptr) return nullptr;
+    return find_resources<find_buffer_size>(env, chars.data());
 }
 
 jobjectArray visa_find_by_pattern(JNIEnv* env, jobject, const char* expression) {

@@ -5,7 +5,7 @@
 #include "process_state.h"
 #include "routines.h"
 
-#include "jni_helpers.h"
+#include "jni_support.h"
 
 namespace visa {
 
@@ -34,9 +34,9 @@ int close_sessions(ViSession instrument, ViSession resource_manager) {
 }
 
 jintArray visa_create(JNIEnv* env, jobject, jobject, jstring name) {
-    const utf_chars chars(env, name);
-    if (chars.get() == nullptr) return nullptr;
-    const std::optional<session_pair> sessions = open_sessions(chars.get());
+    const kelvane::jni::utf_chars chars(env, name);
+    if (chars.data() == nullptr) return nullptr;
+    const std::optional<session_pair> sessions = open_sessions(chars.data());
     if (!sessions) return nullptr;
     const jint handles[2] = {static_cast<jint>(sessions->instrument), static_cast<jint>(sessions->resource_manager)};
     jintArray result = env->NewIntArray(2);
