@@ -7,12 +7,12 @@
 #include "bytes_text.h"
 #include "jni_support.h"
 #include "jstring_bytes.h"
+#include "malloc_ptr.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace gpib {
 namespace {
@@ -22,12 +22,7 @@ using kelvane::jni::boxing;
 using kelvane::jni::clear_exception;
 using kelvane::jni::local_ref;
 using kelvane::jni::primitive_array;
-
-struct free_deleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using malloc_ptr = std::unique_ptr<T, free_deleter>;
+using kelvane::malloc_ptr;
 
 jint end_flag(std::int32_t status) { return (status & (END | CMPL)) != 0 ? 1 : 0; }
 
