@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include <bit>
 #include <utility>
 
 namespace kelvane::jni {
@@ -61,6 +62,11 @@ KELVANE_JNI_PRIMITIVE_ARRAY(jfloatArray, jfloat, Float)
 KELVANE_JNI_PRIMITIVE_ARRAY(jdoubleArray, jdouble, Double)
 KELVANE_JNI_PRIMITIVE_ARRAY(jcharArray, jchar, Char)
 #undef KELVANE_JNI_PRIMITIVE_ARRAY
+
+// log2 of the element size: element counts become byte counts by this shift,
+// and byte counts element counts, so an incomplete trailing element is not counted.
+template <typename Array>
+inline constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
 
 // The elements of a primitive array, given back when the holder goes: with
 // mode 0 (contents copied back into the array) unless another release mode

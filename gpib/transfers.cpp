@@ -21,6 +21,7 @@ using kelvane::jni::array_elements;
 using kelvane::jni::boxing;
 using kelvane::jni::clear_exception;
 using kelvane::jni::local_ref;
+using kelvane::jni::element_shift;
 using kelvane::jni::primitive_array;
 using kelvane::malloc_ptr;
 
@@ -32,8 +33,6 @@ jobjectArray error_array(const boxing& box, jint code) { return box.object_array
 // The bytes the driver reports, never more than it was given room for.
 std::uint64_t bytes_moved(std::uint64_t asked) { return std::min<std::uint64_t>(byte_count(), asked); }
 
-template <typename Array>
-constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
 
 template <typename Array>
 jobjectArray read_typed(JNIEnv* env, const boxing& box, jint ud, jint count) {
