@@ -53,26 +53,30 @@ std::u16string decode_bytes(const char* bytes, std::size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const void* zero = std::memchr(p, 0, length);
     const std::size_t n = zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : length;
-    text.reserve(n);
+    // No byte gives more than one char (a 4-byte sequence gives two), so the
+    // text is written in place and cut to its length at the end.
+    text.resize(n);
+    char16_t* out = text.data();
     for (std::size_t i = 0; i < n;) {
         if (p[i] < 0x80) {
-            text.push_back(p[i++]);
+            *out++ = p[i++];
             continue;
         }
         char32_t code = 0;
         const std::size_t used = valid_sequence(p + i, n - i, &code);
         if (used == 0) {
-            text.push_back(p[i++]);
+            *out++ = p[i++];
         } else if (code < 0x10000) {
-            text.push_back(static_cast<char16_t>(code));
+            *out++ = static_cast<char16_t>(code);
             i += used;
         } else {
             code -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
             i += used;
         }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include <bit>
 #include <utility>
 
 // The widths the JNI specification gives its platform-dependent types; the
@@ -67,20 +68,29 @@ KELVANE_JNI_PRIMITIVE_ARRAY(jdoubleArray, jdouble, Double)
 KELVANE_JNI_PRIMITIVE_ARRAY(jcharArray, jchar, Char)
 #undef KELVANE_JNI_PRIMITIVE_ARRAY
 
-// The elements of a primitive array, given back with mode 0 (contents copied
-// back into the array) when the holder goes. data() is null if they could not
-// be had; the exception that left is cleared.
+// log2 of the element size: element counts become byte counts by this shift,
+// and byte counts element counts, so an incomplete trailing element is not counted.
+template <typename Array>
+inline constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
+
+// The elements of a primitive array, given back when the holder goes: with
+// mode 0 (contents copied back into the array) unless another release mode
+// is named (JNI_ABORT: nothing is copied back). data() is null if they could
+// not be had; the exception that left is cleared.
 template <typename Array>
 class array_elements {
 public:
     using element = typename primitive_array<Array>::element;
 
-    array_elements(JNIEnv* env, Array array)
-        : env_(env), array_(array), data_(array ? primitive_array<Array>::get(env, array) : nullptr) {
+    array_elements(JNIEnv* env, Array array, jint release_mode = 0)
+        : env_(env),
+          array_(array),
+          data_(array ? primitive_array<Array>::get(env, array) : nullptr),
+          release_mode_(release_mode) {
         if (data_ == nullptr) clear_exception(env);
     }
     ~array_elements() {
-        if (data_ != nullptr) primitive_array<Array>::release(env_, array_, data_, 0);
+        if (data_ != nullptr) primitive_array<Array>::release(env_, array_, data_, release_mode_);
     }
     array_elements(const array_elements&) = delete;
     array_elements& operator=(const array_elements&) = delete;
@@ -91,6 +101,7 @@ private:
     JNIEnv* env_;
     Array array_;
     element* data_;
+    jint release_mode_;
 };
 
 // The UTF-16 code units of a string; null if they could not be had.
@@ -111,6 +122,27 @@ private:
     JNIEnv* env_;
     jstring s_;
     const jchar* chars_;
+};
+
+// The modified UTF-8 characters of a string, given back when the holder
+// goes; data() is null for a null string or when they cannot be had.
+class utf_chars {
+public:
+    utf_chars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(s ? env->GetStringUTFChars(s, nullptr) : nullptr) {
+        if (chars_ == nullptr) clear_exception(env);
+    }
+    ~utf_chars() {
+        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
+    }
+    utf_chars(const utf_chars&) = delete;
+    utf_chars& operator=(const utf_chars&) = delete;
+
+    const char* data() const { return chars_; }
+
+private:
+    JNIEnv* env_;
+    jstring s_;
+    const char* chars_;
 };
 
 // java.lang.Object and java.lang.Integer with Integer(int), for natives that

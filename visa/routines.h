@@ -1,0 +1,81 @@
+// The routines behind the natives of VisaTEK. Each takes the arguments of the
+// native it stands for (environment, receiver, then the Java arguments), so a
+// native only passes them on; the receiver plays no part. Nothing is thrown
+// to Java and no exception is left pending: a JNI failure gives the routine's
+// error form (null, {Integer VI_ERROR_ALLOC}, or VI_ERROR_ALLOC).
+#pragma once
+
+#include <jni.h>
+
+namespace visa {
+
+// ---- sessions and resource search ----
+
+// int[2] {instrument session, resource-manager session}, or null (also for a
+// null name, with no VISA call). The listener is not used.
+jintArray visa_create(JNIEnv* env, jobject self, jobject listener, jstring name);
+jint visa_close(JNIEnv* env, jobject self, jint vi, jint resource_manager);
+// The status of viClear as it comes, so success is 0.
+jint visa_clear(JNIEnv* env, jobject self, jint vi);
+
+// String[] of the resources that match, in the library's order; null when
+// nothing matches (VI_ERROR_RSRC_NFOUND in last_status), when the resource
+// manager cannot be opened, or for a null expression (no VISA call).
+jobjectArray visa_find_resources(JNIEnv* env, jobject self, jstring expression);
+jobjectArray visa_find_by_pattern(JNIEnv* env, jobject self, const char* expression);
+jobjectArray visa_find_gpib(JNIEnv* env, jobject self);
+jobjectArray visa_find_gpib_vxi(JNIEnv* env, jobject self);
+jobjectArray visa_find_serial(JNIEnv* env, jobject self);
+jobjectArray visa_find_vxi(JNIEnv* env, jobject self);
+// No native calls these two.
+jobjectArray visa_find_pxi(JNIEnv* env, jobject self);
+jobjectArray visa_find_pxi_backplanes(JNIEnv* env, jobject self);
+
+// ---- transfers ----
+
+// {String text, Integer done} when a byte arrived, else {Integer status}.
+// A negative count makes no VISA call: {Integer VI_ERROR_USER_BUF}.
+jobjectArray visa_read_text(JNIEnv* env, jobject self, jint vi, jint count);
+// {array or null, Integer elements read, Integer done} for a status of 0 or
+// more, else {Integer status}. Type codes 0 to 5: byte, short, int, float,
+// double, char. A negative count makes no VISA call: {Integer VI_ERROR_USER_BUF}.
+jobjectArray visa_read_binary(JNIEnv* env, jobject self, jint vi, jint count, jint type);
+// Bytes written, or the negative status. A null string, a negative count or
+// one beyond the string's length makes no VISA call: VI_ERROR_USER_BUF.
+jint visa_write_text(JNIEnv* env, jobject self, jint vi, jstring data, jint count);
+// Whole elements written, or the negative status; VI_ERROR_USER_BUF for a null array.
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jbyteArray data);
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jcharArray data);
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jdoubleArray data);
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jfloatArray data);
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jintArray data);
+jint visa_write_binary(JNIEnv* env, jobject self, jint vi, jshortArray data);
+// The job id, or the negative status; VI_ERROR_USER_BUF for a null array.
+// The bytes are copied first; the copy lives until StopAsync of the job or
+// Close of the session (async_writes.h).
+jint visa_write_binary_async(JNIEnv* env, jobject self, jint vi, jbyteArray data);
+// The status of viTerminate as it comes; nothing recorded.
+jint visa_stop_async(JNIEnv* env, jobject self, jint vi, jint job);
+
+// ---- one-step operations and error texts ----
+
+// The status byte (0 to 65535) after VI_SUCCESS, else the status.
+jint visa_serial_poll(JNIEnv* env, jobject self, jint vi);
+jint visa_trigger(JNIEnv* env, jobject self, jint vi);
+// The library's description of status without the name before its colon.
+jstring status_description(JNIEnv* env, jobject self, jint vi, jint status);
+
+// ---- attributes, vendor and hardware information ----
+
+// The attribute value, zero-extended from its width, or the negative status.
+jint visa_get_property(JNIEnv* env, jobject self, jint vi, jint code);
+jint visa_set_property(JNIEnv* env, jobject self, jint vi, jint code, jint value);
+// No native calls it: Set with the timeout code 310, the increment code 213,
+// and the end suppression set beside send-end for 100 and 200.
+jint visa_set_property_full(JNIEnv* env, jobject self, jint vi, jint code, jint value);
+// 1 when the implementation reports the manufacturer id 0xFFD, else 0.
+jint visa_get_vendor(JNIEnv* env, jobject self);
+// A String, or for which = 5 an Integer of the implementation version.
+jobject visa_hardware_info(JNIEnv* env, jobject self, jint unused, jint which);
+
+}  // namespace visa

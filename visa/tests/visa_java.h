@@ -1,0 +1,102 @@
+// Test access to VisaTEK: an instance of the class, its natives called
+// through the JVM, and their results read back as test data.
+#pragma once
+
+#include "jvm_harness.h"
+
+#include <jni.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace visa_testing {
+
+inline constexpr const char* visa_tek_class = "com/brindoval/kelvane/instrument/VisaTEK";
+
+// Results as text: strings quoted, Integers as numbers, typed arrays as
+// type[length], null as null, Object[] and String[] as [a,b], e.g. ["ABC",1]
+// or [int[4],2,1].
+std::string show(JNIEnv* env, jobject value);
+
+// The elements of a String[] as UTF-8, or none for null.
+std::vector<std::string> strings(JNIEnv* env, jobjectArray array);
+
+class visa_java {
+public:
+    explicit visa_java(JNIEnv* env) : env_(env) {
+        cls_ = env->FindClass(visa_tek_class);
+        if (kelvane::testing::fail_on_exception(env, visa_tek_class) || cls_ == nullptr) return;
+        const jmethodID init = env->GetMethodID(cls_, "<init>", "()V");
+        object_ = env->NewObject(cls_, init);
+        kelvane::testing::fail_on_exception(env, "new VisaTEK");
+    }
+
+    bool usable() const { return object_ != nullptr; }
+
+    // Sessions and resource search.
+    jintArray Create(jobject listener, jstring name) {
+        return static_cast<jintArray>(call<jobject>("Create", "(Ljava/lang/Object;Ljava/lang/String;)[I", listener, name));
+    }
+    jint Close(jint vi, jint rm) { return call<jint>("Close", "(II)I", vi, rm); }
+    jint Clear(jint vi) { return call<jint>("Clear", "(I)I", vi); }
+    jobjectArray Find(jstring expression) {
+        return array(call<jobject>("Find", "(Ljava/lang/String;)[Ljava/lang/String;", expression));
+    }
+    // One of FindGPIB, FindGPIBVXI, FindSerial, FindVXI.
+    jobjectArray FindFixed(const char* name) { return array(call<jobject>(name, "()[Ljava/lang/String;")); }
+
+    // Transfers.
+    jobjectArray Read(jint vi, jint count) { return array(call<jobject>("Read", "(II)[Ljava/lang/Object;", vi, count)); }
+    jobjectArray ReadBinary(jint vi, jint count, jint type) {
+        return array(call<jobject>("ReadBinary", "(III)[Ljava/lang/Object;", vi, count, type));
+    }
+    jint Write(jint vi, jstring data, jint count) { return call<jint>("Write", "(ILjava/lang/String;I)I", vi, data, count); }
+    // Writes with the native for the array's type, "Byte" ... "Short", or "ByteAsync".
+    jint WriteBinary(const std::string& type, const std::string& signature, jint vi, jarray data) {
+        return call<jint>(("WriteBinary" + type).c_str(), ("(I" + signature + ")I").c_str(), vi, data);
+    }
+    jint StopAsync(jint vi, jint job) { return call<jint>("StopAsync", "(II)I", vi, job); }
+    jint SPoll(jint vi) { return call<jint>("SPoll", "(I)I", vi); }
+    jint Trigger(jint vi) { return call<jint>("Trigger", "(I)I", vi); }
+    jstring TranslateErrorCode(jint vi, jint status) {
+        return static_cast<jstring>(call<jobject>("TranslateErrorCode", "(II)Ljava/lang/String;", vi, status));
+    }
+    jint EnableAction(jobject listener, jint vi, jint action, jint on) {
+        return call<jint>("EnableAction", "(Ljava/lang/Object;III)I", listener, vi, action, on);
+    }
+    jint ReadBinaryByteAsync(jint vi, jint count) { return call<jint>("ReadBinaryByteAsync", "(II)I", vi, count); }
+    jobject GetAsyncReadData(jint vi, jint count) { return call<jobject>("GetAsyncReadData", "(II)[B", vi, count); }
+
+    // Attributes, vendor and hardware information.
+    jint Get(jint vi, jint code) { return call<jint>("Get", "(II)I", vi, code); }
+    jint Set(jint vi, jint code, jint value) { return call<jint>("Set", "(III)I", vi, code, value); }
+    jint GetVendor() { return call<jint>("GetVendor", "()I"); }
+    jobject HardwareInfo(jint unused, jint which) {
+        return call<jobject>("HardwareInfo", "(II)Ljava/lang/Object;", unused, which);
+    }
+
+private:
+    template <typename R, typename... A>
+    R call(const char* name, const char* signature, A... args) {
+        const jmethodID method = env_->GetMethodID(cls_, name, signature);
+        if (kelvane::testing::fail_on_exception(env_, name) || method == nullptr) return R{};
+        R result{};
+        if constexpr (std::is_same_v<R, jint>) {
+            result = env_->CallIntMethod(object_, method, args...);
+        } else {
+            result = env_->CallObjectMethod(object_, method, args...);
+        }
+        kelvane::testing::fail_on_exception(env_, name);
+        return result;
+    }
+    static jobjectArray array(jobject o) { return static_cast<jobjectArray>(o); }
+
+    JNIEnv* env_;
+    jclass cls_ = nullptr;
+    jobject object_ = nullptr;
+};
+
+}  // namespace visa_testing
