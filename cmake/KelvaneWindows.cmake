@@ -51,3 +51,12 @@ function(kelvane_test_imports target)
         COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DFILE=$<TARGET_FILE:${target}>"
                 "-DALLOWED=${ARGN}" -P "${PROJECT_SOURCE_DIR}/cmake/check_imports.cmake")
 endfunction()
+
+# kelvane_test_dll_exports(<target> <name>...): a test that the target's
+# export table holds exactly these names.
+function(kelvane_test_dll_exports target)
+    list(JOIN ARGN ";" expected)
+    add_test(NAME ${target}.exports
+        COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CMAKE_OBJDUMP}" "-DDLL=$<TARGET_FILE:${target}>"
+                "-DEXPECTED=${expected}" -P "${PROJECT_SOURCE_DIR}/cmake/check_dll_exports.cmake")
+endfunction()

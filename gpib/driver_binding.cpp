@@ -48,8 +48,9 @@ win32::HMODULE load_library_locked() {
     ibsta_function.store(ibsta);
     iberr_function.store(iberr);
     ibcnt_function.store(ibcnt);
-    // The outcome is ignored: without the handler the library is released
-    // by the system when the process ends.
+    // The outcome is ignored: without the handler (always so on Windows)
+    // JNI_OnUnload releases the library, or the system does when the
+    // process ends.
     (void)win32::register_module_exit_handler([](void*) { unload_driver(); }, nullptr);
     library.store(lib, std::memory_order_release);
     return lib;

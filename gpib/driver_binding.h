@@ -44,9 +44,13 @@ bool binding_failed();
 // released again. Only the stubs call it.
 win32::FARPROC load_driver_entry(const char* name);
 
-// Releases the driver library if it is loaded. Registered as an exit-time
-// handler of the adaptor library by each load that succeeds, so it runs when
-// the adaptor library is unloaded or the process ends.
+// Releases the driver library if it is loaded; a second call releases
+// nothing. JNI_OnUnload calls it before the JVM unloads the adaptor, outside
+// the system's loader lock. On POSIX each load that succeeds also registers
+// it as an exit-time handler of the adaptor library, for hosts that unload
+// the library without that call. On Windows nothing runs at the adaptor's
+// detach: FreeLibrary must not be called there, and at process termination
+// the system releases the driver itself.
 void unload_driver();
 
 // Entry stubs, one per driver entry, with the entry's own parameters and

@@ -2,6 +2,7 @@
 // quilfen). Each one passes its arguments on to the routine that does the
 // work; the receiver plays no part.
 #include "gpib_build.h"
+#include "driver_binding.h"
 #include "routines.h"
 
 #include <jni.h>
@@ -106,3 +107,7 @@ GPIB_NATIVE(jint, StopAsync)(JNIEnv*, jobject, jint ud) {
         return gpib_stop_async_unsupported(ud);
     }
 }
+
+// The JVM calls this before it unloads the library, outside the system's
+// loader lock: the one place where the driver can be released on Windows.
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) { unload_driver(); }

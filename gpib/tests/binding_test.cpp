@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <latch>
 #include <string>
 #include <thread>
@@ -136,6 +137,26 @@ TEST(NoIbcnt, LoadsAndReleasesTheLibraryOnEveryCall) {
         EXPECT_EQ(gpib_sim::releases(driver_name), call);
     }
     EXPECT_TRUE(gpib_sim::call_log().empty());
+}
+
+// The search path leads to an empty folder; the driver is put into it while
+// the process runs, and the next call finds it without a restart.
+TEST(InstalledLater, IsBoundByTheNextCall) {
+    namespace fs = std::filesystem;
+    const fs::path installed = fs::path(KELVANE_LATE_DRIVER_DIR) / fs::path(KELVANE_SIM_DRIVER_FILE).filename();
+    fs::remove(installed);
+    gpib_sim::reset();
+    gpib_sim::add_instrument({.pad = 5});
+    EXPECT_EQ(driver::ibdev(0, 5, 0, 13, 1, 0), -1);
+    expect_failure_status(126);
+    EXPECT_EQ(gpib_sim::loads(driver_name), 0);
+
+    fs::copy_file(KELVANE_SIM_DRIVER_FILE, installed);
+    const int ud = driver::ibdev(0, 5, 0, 13, 1, 0);
+    EXPECT_GT(ud, 0);
+    EXPECT_FALSE(binding_failed());
+    EXPECT_EQ(gpib_sim::loads(driver_name), 1);
+    EXPECT_EQ(driver::ibonl(ud, 0), CMPL);
 }
 
 TEST(FirstCall, ConcurrentThreadsBindOneLibrary) {

@@ -53,7 +53,13 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #define GPIB_SIM_API __attribute__((visibility("default")))
+#elif defined(KELVANE_GPIB_BUS_BUILDING)
+#define GPIB_SIM_API __declspec(dllexport)
+#else
+#define GPIB_SIM_API __declspec(dllimport)
+#endif
 
 namespace gpib_sim {
 

@@ -52,12 +52,18 @@ BOOL FreeLibrary(HMODULE module);
 // The error code of the calling thread's most recent failed call, 0 if none failed.
 DWORD GetLastError();
 
-// Registers handler(argument) to run when the module that this layer is
-// linked into is unloaded (FreeLibrary/dlclose of a library) or, for a
-// program, when the process ends; handlers run in reverse order of
-// registration. 0 on success. Plain std::atexit would do the same, but
-// under ThreadSanitizer its hook loses which library registered the handler,
-// which then runs at process exit, after the library's code is unmapped.
+// POSIX: registers handler(argument) to run when the module that this layer
+// is linked into is unloaded (dlclose of a library) or, for a program, when
+// the process ends; handlers run in reverse order of registration. 0 on
+// success. Plain std::atexit would do the same, but under ThreadSanitizer its
+// hook loses which library registered the handler, which then runs at
+// process exit, after the library's code is unmapped.
+//
+// Windows: registers nothing and returns -1. A DLL runs code at its unload
+// only in its entry point, under the loader lock, where it must not call
+// FreeLibrary or LoadLibrary; at process termination the system releases
+// every library itself. A library that must release something when it is
+// unloaded does it in a hook its host calls first (JNI_OnUnload).
 int register_module_exit_handler(void (*handler)(void*), void* argument);
 
 }  // namespace win32

@@ -5,7 +5,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdlib>
 
 namespace win32 {
 
@@ -35,31 +34,7 @@ BOOL FreeLibrary(HMODULE module) { return ::FreeLibrary(reinterpret_cast<::HMODU
 
 DWORD GetLastError() { return ::GetLastError(); }
 
-namespace {
-// A DLL's C runtime runs its own atexit table when the DLL is unloaded; the
-// handlers with their arguments wait in this table, run last-in first-out
-// by the one atexit entry taken on first use.
-struct exit_handler {
-    void (*handler)(void*);
-    void* argument;
-};
-exit_handler exit_handlers[8];
-int exit_handler_count = 0;
-
-void run_exit_handlers() {
-    while (exit_handler_count > 0) {
-        const exit_handler& h = exit_handlers[--exit_handler_count];
-        h.handler(h.argument);
-    }
-}
-}  // namespace
-
-int register_module_exit_handler(void (*handler)(void*), void* argument) {
-    constexpr int capacity = static_cast<int>(sizeof exit_handlers / sizeof exit_handlers[0]);
-    if (exit_handler_count == capacity) return -1;
-    if (exit_handler_count == 0 && std::atexit(run_exit_handlers) != 0) return -1;
-    exit_handlers[exit_handler_count++] = {handler, argument};
-    return 0;
-}
+// Nothing can run at a DLL's unload but its entry point (see the header).
+int register_module_exit_handler(void (*)(void*), void*) { return -1; }
 
 }  // namespace win32
