@@ -88,3 +88,9 @@ VISA_NATIVE(jint, GetVendor)(JNIEnv* env, jobject self) { return visa_get_vendor
 VISA_NATIVE(jobject, HardwareInfo)(JNIEnv* env, jobject self, jint unused, jint which) {
     return visa_hardware_info(env, self, unused, which);
 }
+
+// ---- alias resolution ----
+
+VISA_NATIVE(jobjectArray, GetAliasInfo)(JNIEnv* env, jobject self, jstring name) {
+    return visa_get_alias_info(env, self, name);
+}

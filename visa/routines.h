@@ -78,4 +78,16 @@ jint visa_get_vendor(JNIEnv* env, jobject self);
 // A String, or for which = 5 an Integer of the implementation version.
 jobject visa_hardware_info(JNIEnv* env, jobject self, jint unused, jint which);
 
+// ---- alias resolution (alias_resolution.h has the steps) ----
+
+// String[3] {"INSTR", first name, second name} by the roads of
+// resolve_alias_info, or null: for a null name (no VISA call), when the
+// resource manager cannot be opened, or when the name resolves to nothing
+// (the status in last_status). Texts from the library and the registry keep
+// every byte; the name from Java comes back as the string it was.
+jobjectArray visa_get_alias_info(JNIEnv* env, jobject self, jstring name);
+// No native calls it: String[3] {resource class, expanded unaliased name,
+// alias} as viParseRsrcEx reports them (recorded), or null as above.
+jobjectArray get_alias_info_ex(JNIEnv* env, jobject self, jstring name);
+
 }  // namespace visa

@@ -99,6 +99,40 @@ TEST_F(Routines, TheFullerSetDiffersInThreeCodes) {
     EXPECT_EQ(visa::visa_set_property_full(env, nullptr, static_cast<jint>(s.instrument), 213, 1), 1);
 }
 
+TEST_F(Routines, TheAliasFormOverParseRsrcEx) {
+    visa_sim::add_resource({.name = "GPIB0::5::INSTR", .aliases = {"scope1", "scope2"}});
+    struct row {
+        const char* name;
+        std::vector<std::string> texts;
+    };
+    const row rows[] = {
+        {"scope2", {"INSTR", "GPIB0::5::INSTR", "scope2"}},
+        {"gpib0::5", {"INSTR", "GPIB0::5::INSTR", "scope1"}},
+        // Parsed, whether present or not.
+        {"GPIB0::6::INSTR", {"INSTR", "GPIB0::6::INSTR", ""}},
+        {"GPIB0::INTFC", {"INTFC", "GPIB0::INTFC", ""}},
+    };
+    long resource_manager = 0;  // each row opens the next object
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        visa_sim::clear_call_log();
+        EXPECT_EQ(names(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF(r.name))), r.texts);
+        const std::string rm = n(++resource_manager);
+        EXPECT_EQ(visa_sim::call_log(), (log_lines{"viOpenDefaultRM(&)",
+                                                   "viParseRsrcEx(" + rm + ",\"" + r.name + "\",&,&,&,&,&)",
+                                                   "viClose(" + rm + ")"}));
+    }
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF("no name")), nullptr);
+    EXPECT_EQ(visa::last_status.load(), VI_ERROR_INV_RSRC_NAME);
+    visa_sim::fail_next("viOpenDefaultRM", VI_ERROR_SYSTEM_ERROR);
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF("scope1")), nullptr);
+    EXPECT_EQ(visa::last_status.load(), VI_ERROR_SYSTEM_ERROR);
+    visa_sim::clear_call_log();
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(visa_sim::call_log().empty());
+    EXPECT_EQ(visa_sim::open_sessions(), 0);
+}
+
 class AsyncCopies : public Routines {
 protected:
     void SetUp() override {
