@@ -90,4 +90,39 @@ jobjectArray visa_get_alias_info(JNIEnv* env, jobject self, jstring name);
 // alias} as viParseRsrcEx reports them (recorded), or null as above.
 jobjectArray get_alias_info_ex(JNIEnv* env, jobject self, jstring name);
 
+// ---- register and memory access ----
+// The space goes to the library as its low 16 bits; offsets and sizes as
+// their 32 bits unsigned. Widths: 0 for 8 bits (byte[]), 1 for 16 (short[]),
+// 2 for 32 (int[]). Mapped addresses are used as Java gives them: the
+// adaptor records no window and checks nothing.
+
+// The mapped address, or -1 with the status in last_status.
+jlong visa_map_address(JNIEnv* env, jobject self, jint vi, jint space, jint offset, jint size);
+jint visa_unmap_address(JNIEnv* env, jobject self, jint vi);
+// {array, null} after a read of count values (viIn* for one, viMoveIn* for
+// any other count), or {"error", Integer status}. Another width makes no VISA
+// call and gives {null, null}, or {"error", Integer last_status} when that is
+// negative. A negative count makes no array and no VISA call: {"error",
+// Integer VI_ERROR_USER_BUF}.
+jobjectArray memory_read(JNIEnv* env, jobject self, jint vi, jint space, jint offset, jint count, jint width);
+// The status as it comes (0 after success): viOut* for one value, viMoveOut*
+// for any other length, 0 included. VI_ERROR_USER_BUF for a null array, with
+// no VISA call.
+jint memory_write8(JNIEnv* env, jobject self, jint vi, jint space, jbyteArray data, jint offset);
+jint memory_write16(JNIEnv* env, jobject self, jint vi, jint space, jshortArray data, jint offset);
+jint memory_write32(JNIEnv* env, jobject self, jint vi, jint space, jintArray data, jint offset);
+// A one-element array of the width read at address + index × its size; null
+// for another width, with no VISA call. Nothing is recorded: the library
+// reports no status, and an element it does not fill stays 0.
+jobject memory_peek(JNIEnv* env, jobject self, jint vi, jint width, jlong address, jlong index);
+// The value's low bits written at address + index × its size; nothing is
+// recorded or reported.
+void memory_poke8(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jbyte value);
+void memory_poke16(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jshort value);
+void memory_poke32(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jint value);
+// No native calls these: the same at address + index, whatever the width.
+void memory_poke8_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jbyte value);
+void memory_poke16_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jshort value);
+void memory_poke32_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jint value);
+
 }  // namespace visa
