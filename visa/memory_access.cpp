@@ -21,36 +21,21 @@ using kelvane::jni::primitive_array;
 template <typename Array>
 struct width;
 
-template <>
-struct width<jbyteArray> {
-    using value = ViUInt8;
-    static constexpr auto in = &viIn8;
-    static constexpr auto move_in = &viMoveIn8;
-    static constexpr auto out = &viOut8;
-    static constexpr auto move_out = &viMoveOut8;
-    static constexpr auto peek = &viPeek8;
-    static constexpr auto poke = &viPoke8;
-};
-template <>
-struct width<jshortArray> {
-    using value = ViUInt16;
-    static constexpr auto in = &viIn16;
-    static constexpr auto move_in = &viMoveIn16;
-    static constexpr auto out = &viOut16;
-    static constexpr auto move_out = &viMoveOut16;
-    static constexpr auto peek = &viPeek16;
-    static constexpr auto poke = &viPoke16;
-};
-template <>
-struct width<jintArray> {
-    using value = ViUInt32;
-    static constexpr auto in = &viIn32;
-    static constexpr auto move_in = &viMoveIn32;
-    static constexpr auto out = &viOut32;
-    static constexpr auto move_out = &viMoveOut32;
-    static constexpr auto peek = &viPeek32;
-    static constexpr auto poke = &viPoke32;
-};
+#define VISA_REGISTER_WIDTH(JArray, bits)            \
+    template <>                                       \
+    struct width<JArray> {                            \
+        using value = ViUInt##bits;                   \
+        static constexpr auto in = &viIn##bits;       \
+        static constexpr auto move_in = &viMoveIn##bits; \
+        static constexpr auto out = &viOut##bits;     \
+        static constexpr auto move_out = &viMoveOut##bits; \
+        static constexpr auto peek = &viPeek##bits;   \
+        static constexpr auto poke = &viPoke##bits;   \
+    };
+VISA_REGISTER_WIDTH(jbyteArray, 8)
+VISA_REGISTER_WIDTH(jshortArray, 16)
+VISA_REGISTER_WIDTH(jintArray, 32)
+#undef VISA_REGISTER_WIDTH
 
 template <typename Array>
 using value_of = typename width<Array>::value;
