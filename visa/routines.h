@@ -125,4 +125,33 @@ void memory_poke8_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jl
 void memory_poke16_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jshort value);
 void memory_poke32_unscaled(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jint value);
 
+// ---- the instrument-event path: forms of Create, Close, EnableAction,
+// ReadBinaryByteAsync and GetAsyncReadData that no native calls (events.h) ----
+
+// Create's sessions, with the results and statuses of Create; then, given a
+// listener, visa_event_handler installed for VI_EVENT_IO_COMPLETION and
+// VI_EVENT_VXI_SIGP with a global reference to it and both enabled (statuses
+// not recorded). java_vm is saved first. Null for a null name (no VISA call)
+// or when the sessions cannot be opened; with a null listener no handler.
+jintArray create_with_events(JNIEnv* env, jobject self, jobject listener, jstring name);
+// Disables every event of the session, removes the handlers it installed
+// (those of enable_trigger_action too) with their reference, closes both
+// sessions as Close does and answers as Close; then lets the reference and
+// the read buffers go as events.h says.
+jint close_with_events(JNIEnv* env, jobject self, jint vi, jint resource_manager);
+// Action 204 with on = 1 installs the handler for VI_EVENT_TRIG with the
+// session's listener and enables it; on = 0 disables it and removes any
+// handler of it with that listener. Each status recorded; 1, or the first
+// negative one. Another action or on: 1 with no VISA call. A session without
+// a listener (none registered, or closing): VI_ERROR_INV_HNDLR_REF, no call.
+jint enable_trigger_action(JNIEnv* env, jobject self, jobject unused, jint vi, jint action, jint on);
+// Starts viReadAsync of count bytes into the session's read buffer (made to
+// hold count + 1 bytes at least), recorded: the job id, or the negative
+// status. A job id of 0 is terminated at once and 0 answered. A negative
+// count makes no VISA call: VI_ERROR_USER_BUF.
+jint visa_read_async(JNIEnv* env, jobject self, jint vi, jint count);
+// byte[count] holding the first bytes of the session's read buffer, as many
+// as it holds; the rest, or all without a buffer, zero. Null for a negative count.
+jbyteArray visa_get_async_read_data(JNIEnv* env, jobject self, jint vi, jint count);
+
 }  // namespace visa
