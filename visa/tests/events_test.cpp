@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,17 @@ constexpr const char* gpib_name = "GPIB0::5::INSTR";
 constexpr long wait_ms = 5000;
 
 std::string n(long long v) { return std::to_string(v); }
+
+// The call log without the handler's reads of event contexts, which the
+// library's event thread makes whenever an event arrives.
+log_lines calls_but_event_reads() {
+    log_lines calls = visa_sim::call_log();
+    std::erase_if(calls, [](const std::string& call) {
+        constexpr std::string_view read = "viGetAttribute(";
+        return call.starts_with(read) && std::stoull(call.substr(read.size())) >= 0x40000001u;
+    });
+    return calls;
+}
 
 // Recorders (com.brindoval.kelvane.testing.EventRecorder) through the JVM.
 class java_objects {
@@ -363,7 +375,7 @@ TEST_F(Events, AReadIsToldAndItsBytesAreInTheSessionsBuffer) {
     visa_sim::queue_output(gpib_name, "ABCDEFGHIJKL");
     const jint job = visa::visa_read_async(env, nullptr, s.vi, 100);
     EXPECT_GT(job, 0);
-    EXPECT_EQ(visa_sim::call_log(), log_lines{"viReadAsync(" + s.v() + ",&,100,&)"});
+    EXPECT_EQ(calls_but_event_reads(), log_lines{"viReadAsync(" + s.v() + ",&,100,&)"});
     EXPECT_EQ(java->told(recorder, 2), (values{0, 12}));
     EXPECT_TRUE(java->told_on_threads_that_left(recorder));
     EXPECT_EQ(async_data(s, 12), "ABCDEFGHIJKL");
@@ -398,7 +410,8 @@ TEST_F(Events, AJobIdOf0IsTerminatedAtOnce) {
     visa_sim::hold_async(true);
     visa_sim::set_next_job_id(0);
     EXPECT_EQ(visa::visa_read_async(env, nullptr, s.vi, 16), 0);
-    EXPECT_EQ(visa_sim::call_log(), (log_lines{"viReadAsync(" + s.v() + ",&,16,&)", "viTerminate(" + s.v() + ",0,0)"}));
+    EXPECT_EQ(calls_but_event_reads(),
+              (log_lines{"viReadAsync(" + s.v() + ",&,16,&)", "viTerminate(" + s.v() + ",0,0)"}));
     EXPECT_EQ(visa_sim::pending_jobs(), 0);
     // The aborted read is told like any other.
     EXPECT_EQ(java->told(recorder, 2), (values{1, 0}));

@@ -482,6 +482,25 @@ TEST_F(Natives, WriteBinaryCountsWholeElementsAndReportsErrors) {
     EXPECT_TRUE(visa_sim::call_log().empty());
 }
 
+TEST_F(Natives, ACountReportedBeyondWhatWasAskedIsCutToIt) {
+    // A library that reports more than it was given room for: no text, array
+    // element or count goes beyond what was asked.
+    const session s = open(gpib_name);
+    visa_sim::queue_output(gpib_name, "ABCDEFGHIJKLMN", false);
+    visa_sim::count_next("viRead", 1000);
+    EXPECT_EQ(show(env, visa->Read(s.vi, 4)), "[\"ABCD\",0]");
+    visa_sim::count_next("viRead", 1000);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 2, 1)), "[short[2],2,0]");
+    visa_sim::count_next("viRead", 0xFFFFFFFF);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 1, 2)), "[int[1],1,0]");
+    visa_sim::count_next("viWrite", 1000);
+    EXPECT_EQ(visa->Write(s.vi, jstr("abc"), 3), 3);
+    visa_sim::count_next("viWrite", 1000);
+    EXPECT_EQ(visa->WriteBinary("Int", "[I", s.vi, java_array<jintArray>(env, {1, 2})), 2);
+    visa_sim::count_next("viWrite", 0xFFFFFFFF);
+    EXPECT_EQ(visa->WriteBinary("Byte", "[B", s.vi, java_array<jbyteArray>(env, {1})), 1);
+}
+
 // ---- asynchronous writes ----
 
 TEST_F(Natives, WriteBinaryByteAsyncSendsTheBytesOfTheMomentOfTheCall) {
