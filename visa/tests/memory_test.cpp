@@ -63,7 +63,7 @@ protected:
         const auto length = static_cast<std::size_t>(env->GetArrayLength(static_cast<jarray>(array)));
         bytes got(length * size);
         void* data = env->GetPrimitiveArrayCritical(static_cast<jarray>(array), nullptr);
-        if (data != nullptr) std::memcpy(got.data(), data, got.size());
+        if (data != nullptr && !got.empty()) std::memcpy(got.data(), data, got.size());
         env->ReleasePrimitiveArrayCritical(static_cast<jarray>(array), data, JNI_ABORT);
         return got;
     }
