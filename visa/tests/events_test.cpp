@@ -559,6 +559,47 @@ TEST_F(Events, ARegistrationOfASessionNumberAgainReplacesWhatTheClosedOneLeft) {
     EXPECT_EQ(held(), 0u);
 }
 
+TEST_F(Events, SessionsOnManyThreadsEachHearTheirOwnEvents) {
+    constexpr int threads = 4;
+    constexpr int rounds = 8;
+    for (int t = 0; t < threads; ++t) visa_sim::add_resource({.name = "VXI0::" + n(t + 1) + "::INSTR"});
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([t] {
+            JNIEnv* env = kelvane::testing::jni_env();
+            ASSERT_NE(env, nullptr);
+            java_objects java(env);
+            const std::string name = "VXI0::" + n(t + 1) + "::INSTR";
+            for (int round = 0; round < rounds; ++round) {
+                ASSERT_EQ(env->PushLocalFrame(32), 0);
+                const jobject recorder = java.recorder();
+                const jintArray handles = visa::create_with_events(env, nullptr, recorder, env->NewStringUTF(name.c_str()));
+                ASSERT_NE(handles, nullptr);
+                session s;
+                env->GetIntArrayRegion(handles, 0, 1, &s.vi);
+                env->GetIntArrayRegion(handles, 1, 1, &s.rm);
+                EXPECT_EQ(visa::enable_trigger_action(env, nullptr, nullptr, s.vi, 204, 1), 1);
+                visa_sim::raise_vxi_signal(name, 1);
+                visa_sim::raise_trigger(name, static_cast<ViInt16>(t));
+                visa_sim::queue_output(name, "abc" + n(t));
+                EXPECT_GT(visa::visa_read_async(env, nullptr, s.vi, 4), 0);
+                EXPECT_EQ(java.told(recorder, 6), (values{3, 0, 10 + t, 0, 0, 4}));
+                const jbyteArray data = visa::visa_get_async_read_data(env, nullptr, s.vi, 4);
+                ASSERT_NE(data, nullptr);
+                std::string bytes(4, '\0');
+                env->GetByteArrayRegion(data, 0, 4, reinterpret_cast<jbyte*>(bytes.data()));
+                EXPECT_EQ(bytes, "abc" + n(t));
+                EXPECT_EQ(visa::close_with_events(env, nullptr, s.vi, s.rm), 1);
+                env->PopLocalFrame(nullptr);
+            }
+            kelvane::testing::detach_current_thread();
+        });
+    }
+    for (std::thread& thread : pool) thread.join();
+    EXPECT_EQ(held(), 0u);
+    EXPECT_EQ(visa_sim::open_sessions(), 0);
+}
+
 // ---- without a machine saved ----
 
 TEST(EventsWithoutJavaVm, TheHandlerReportsNothing) {
