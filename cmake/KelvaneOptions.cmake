@@ -1,5 +1,10 @@
 # Warnings, sanitizers and the toolchain lookups every folder relies on.
 
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Before the warning flags, which are ours, not GoogleTest's.
+    include(KelvaneWindows)
+endif()
+
 add_compile_options(-Wall -Wextra -Wpedantic)
 
 set(KELVANE_SANITIZE "" CACHE STRING
@@ -28,5 +33,26 @@ if(JAVA_HOME)
     set(ENV{JAVA_HOME} "${JAVA_HOME}")
 endif()
 
-find_package(GTest REQUIRED)
+# The JNI headers for the target: the JDK's jni.h with the jni_md.h of the
+# target's platform. The JDK here is a Linux one, so a Windows target takes
+# our own jni_md.h, and the JDK's linux/ folder stays off the path.
+add_library(kelvane_jni_headers INTERFACE)
+if(WIN32)
+    set(_kelvane_jdk "${JAVA_HOME}")
+    if(NOT _kelvane_jdk)
+        set(_kelvane_jdk "$ENV{JAVA_HOME}")
+    endif()
+    if(NOT EXISTS "${_kelvane_jdk}/include/jni.h")
+        message(FATAL_ERROR "no jni.h in ${_kelvane_jdk}/include: set JAVA_HOME to a JDK")
+    endif()
+    target_include_directories(kelvane_jni_headers INTERFACE
+        "${PROJECT_SOURCE_DIR}/platform/java/win32" "${_kelvane_jdk}/include")
+else()
+    find_package(JNI REQUIRED)
+    target_include_directories(kelvane_jni_headers INTERFACE ${JNI_INCLUDE_DIRS})
+endif()
+
+if(NOT TARGET GTest::gtest)
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)

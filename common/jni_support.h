@@ -6,7 +6,13 @@
 
 #include <jni.h>
 
+#include <bit>
 #include <utility>
+
+// The widths the JNI specification gives its platform-dependent types; the
+// jni_md.h of each target (our own one for Windows) must keep to them.
+static_assert(sizeof(jbyte) == 1 && sizeof(jint) == 4 && sizeof(jlong) == 8,
+              "jni_md.h does not give jbyte, jint and jlong 8, 32 and 64 bits");
 
 namespace kelvane::jni {
 
@@ -61,6 +67,11 @@ KELVANE_JNI_PRIMITIVE_ARRAY(jfloatArray, jfloat, Float)
 KELVANE_JNI_PRIMITIVE_ARRAY(jdoubleArray, jdouble, Double)
 KELVANE_JNI_PRIMITIVE_ARRAY(jcharArray, jchar, Char)
 #undef KELVANE_JNI_PRIMITIVE_ARRAY
+
+// log2 of the element size: element counts become byte counts by this shift,
+// and byte counts element counts, so an incomplete trailing element is not counted.
+template <typename Array>
+inline constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
 
 // The elements of a primitive array, given back when the holder goes: with
 // mode 0 (contents copied back into the array) unless another release mode

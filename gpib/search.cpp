@@ -25,6 +25,7 @@ using kelvane::jni::array_elements;
 using kelvane::jni::boxing;
 using kelvane::jni::clear_exception;
 using kelvane::jni::local_ref;
+using kelvane::jni::utf_chars;
 
 // NI-488.2 options of the board set-up and of each device descriptor.
 constexpr int IbcPAD = 1, IbcSAD = 2, IbcEOT = 4, IbcREADDR = 6, IbcSC = 10, IbcSRE = 11, IbcEOS = 37;
@@ -39,27 +40,6 @@ constexpr std::size_t reply_limit = 100;  // bytes read of each reply
 struct board_name {
     explicit board_name(int index) { std::snprintf(text, sizeof text, "gpib%d", index); }
     char text[16];
-};
-
-// The modified UTF-8 form of a string, given back when the holder goes;
-// data() is null if it could not be had (the exception is cleared).
-class utf_chars {
-public:
-    utf_chars(JNIEnv* env, jstring s) : env_(env), s_(s), chars_(env->GetStringUTFChars(s, nullptr)) {
-        if (chars_ == nullptr) clear_exception(env);
-    }
-    ~utf_chars() {
-        if (chars_ != nullptr) env_->ReleaseStringUTFChars(s_, chars_);
-    }
-    utf_chars(const utf_chars&) = delete;
-    utf_chars& operator=(const utf_chars&) = delete;
-
-    const char* data() const { return chars_; }
-
-private:
-    JNIEnv* env_;
-    jstring s_;
-    const char* chars_;
 };
 
 // A device descriptor of the search, back in local mode and offline when the holder goes.

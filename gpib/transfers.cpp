@@ -7,12 +7,12 @@
 #include "bytes_text.h"
 #include "jni_support.h"
 #include "jstring_bytes.h"
+#include "malloc_ptr.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace gpib {
 namespace {
@@ -21,13 +21,9 @@ using kelvane::jni::array_elements;
 using kelvane::jni::boxing;
 using kelvane::jni::clear_exception;
 using kelvane::jni::local_ref;
+using kelvane::jni::element_shift;
 using kelvane::jni::primitive_array;
-
-struct free_deleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using malloc_ptr = std::unique_ptr<T, free_deleter>;
+using kelvane::malloc_ptr;
 
 jint end_flag(std::int32_t status) { return (status & (END | CMPL)) != 0 ? 1 : 0; }
 
@@ -37,8 +33,6 @@ jobjectArray error_array(const boxing& box, jint code) { return box.object_array
 // The bytes the driver reports, never more than it was given room for.
 std::uint64_t bytes_moved(std::uint64_t asked) { return std::min<std::uint64_t>(byte_count(), asked); }
 
-template <typename Array>
-constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
 
 template <typename Array>
 jobjectArray read_typed(JNIEnv* env, const boxing& box, jint ud, jint count) {

@@ -18,6 +18,27 @@ namespace obsconvert {
 // are not steered to whole seconds.
 bool epoch_on_interval(std::int32_t minute, double second, double interval, double tolerance);
 
+// The time window of the start and end epochs. An epoch is placed against
+// the bounds in force by its modified Julian date; one exactly on a bound is
+// inside. All three dates come from calendar_to_mjd, so that exactness holds
+// only where a double holds no excess precision (on 32-bit x86, SSE2
+// arithmetic, not the x87 unit).
+class time_window {
+public:
+    enum class place { before_start, inside, after_end };
+
+    time_window(const epoch_values& start_epoch, const epoch_values& end_epoch);
+
+    place locate(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
+                 double second) const;
+
+private:
+    bool start_in_force_;
+    bool end_in_force_;
+    double start_mjd_;
+    double end_mjd_;
+};
+
 // Column 1 of a satellite line; a blank stands for G.
 char satellite_system_letter(const input_line& satellite_line);
 

@@ -25,12 +25,11 @@ using kelvane::jni::array_elements;
 using kelvane::jni::boxing;
 using kelvane::jni::clear_exception;
 using kelvane::jni::local_ref;
+using kelvane::jni::element_shift;
 using kelvane::jni::primitive_array;
 
 using malloc_text = kelvane::malloc_ptr<char[]>;
 
-template <typename Array>
-constexpr int element_shift = std::countr_zero(sizeof(typename primitive_array<Array>::element));
 
 // The byte count of one viRead or viWrite of n elements. It is a ViUInt32, so
 // beyond 4 GiB only the whole elements that fit are asked for, never a count

@@ -2,7 +2,10 @@
 # the framework host, and checks that the relative path it exports names the
 # file that was installed.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DPLUGIN_DIR=<dir below the prefix>
-#         -DHOST=<vintrelo-host> -DHOST_LIBRARY_PATH=<where libvq is> -P install_layout.cmake
+#         -DHOST=<vintrelo-host> -DHOST_LIBRARY_PATH=<where libvq is> [-DEMULATOR=<runner>]
+#         -P install_layout.cmake
+# EMULATOR runs a cross-built host (wine-run); the host's report is then
+# read with Windows line ends and path separators made plain.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --component velcorine
@@ -13,8 +16,10 @@ endif()
 
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env "LD_LIBRARY_PATH=${HOST_LIBRARY_PATH}"
-            "${HOST}" velcorine "${PREFIX}/${PLUGIN_DIR}"
+            ${EMULATOR} "${HOST}" velcorine "${PREFIX}/${PLUGIN_DIR}"
     OUTPUT_VARIABLE report ERROR_VARIABLE failure RESULT_VARIABLE status)
+string(REPLACE "\r" "" report "${report}")
+string(REPLACE "\\" "/" report "${report}")
 message(STATUS "${report}")
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the host could not use the installed plug-in: ${failure}")

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace obsconvert_test {
@@ -50,5 +51,9 @@ std::filesystem::path sample_dir();
 
 // Whether a program of that name is on the PATH.
 bool on_path(const std::string& program);
+
+// The text as the program's console streams carry it: on Windows, where they
+// are in text mode, each LF comes out as CR LF.
+std::string console_text(std::string_view text);
 
 }  // namespace obsconvert_test

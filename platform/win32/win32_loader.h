@@ -10,14 +10,17 @@
 // Windows appends ".dll" there. Any other name is used as given. A name without
 // a directory goes through the platform's library search (LD_LIBRARY_PATH,
 // the run paths, the system directories); the directory part of a path is
-// kept as it is.
+// kept as it is. On Windows the name goes to the system as given, which
+// appends ".dll" to a name without an extension and compares file names
+// case-blind.
 //
 // Errors: every failing call leaves an error code for the calling thread that
 // GetLastError returns; a successful call leaves it unchanged, as on Windows.
 // The codes are the Windows ones: error_mod_not_found (126) when a library
 // cannot be loaded, error_proc_not_found (127) when a library lacks the entry,
-// error_invalid_handle (6) for a null or unknown handle, error_invalid_parameter
-// (87) for a null name.
+// error_invalid_handle (6) for a null handle (on POSIX for an unknown one too;
+// Windows reports its own code there), error_invalid_parameter (87) for a
+// null or empty name.
 //
 // Thread rules: all four may be called from any thread at any time; the
 // loader counts references, so each successful LoadLibraryA needs one

@@ -9,11 +9,25 @@
 
 namespace win32 {
 
+// Null arguments get the codes of win32_loader.h: Windows itself reports a
+// null name as a missing module, and reads a null module as the program.
 HMODULE LoadLibraryA(const char* file_name) {
+    if (file_name == nullptr || *file_name == '\0') {
+        ::SetLastError(error_invalid_parameter);
+        return nullptr;
+    }
     return reinterpret_cast<HMODULE>(::LoadLibraryA(file_name));
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
+    if (module == nullptr) {
+        ::SetLastError(error_invalid_handle);
+        return nullptr;
+    }
+    if (name == nullptr) {
+        ::SetLastError(error_invalid_parameter);
+        return nullptr;
+    }
     return reinterpret_cast<FARPROC>(::GetProcAddress(reinterpret_cast<::HMODULE>(module), name));
 }
 

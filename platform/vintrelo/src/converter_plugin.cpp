@@ -1,42 +1,25 @@
 #include "vintrelo/host/converter_plugin.h"
 
-#include <dlfcn.h>
+#include "plugin_library.h"
 
 #include <utility>
 
 namespace vintrelo::host {
-namespace {
 
-std::string loaderError()
-{
-    const char* reason = dlerror();
-    return reason != nullptr ? reason : "unknown reason";
-}
-
-}  // namespace
-
-std::string ConverterPlugin::fileName(std::string_view name)
-{
-#if defined(__APPLE__)
-    return "lib" + std::string(name) + ".dylib";
-#else
-    return "lib" + std::string(name) + ".so";
-#endif
-}
+std::string ConverterPlugin::fileName(std::string_view name) { return detail::plugin_file_name(name); }
 
 ConverterPlugin ConverterPlugin::load(std::string_view name, const std::filesystem::path& directory)
 {
     std::filesystem::path path = fileName(name);
     if (!directory.empty()) path = directory / path;
 
-    // RTLD_LOCAL: one plug-in's symbols never satisfy another's.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* handle = detail::open_library(path, reason);
     if (handle == nullptr)
-        throw PluginLoadError("cannot load converter plug-in " + path.string() + ": " + loaderError());
-    std::shared_ptr<void> library(handle, [](void* h) { dlclose(h); });
+        throw PluginLoadError("cannot load converter plug-in " + path.string() + ": " + reason);
+    std::shared_ptr<void> library(handle, [](void* h) { detail::close_library(h); });
 
-    dlerror();
-    void* entry = dlsym(handle, "createConverter");
+    void* entry = detail::library_symbol(handle, "createConverter");
     if (entry == nullptr)
         throw PluginLoadError("converter plug-in " + path.string() + " has no createConverter entry");
     auto factory = reinterpret_cast<interfaces::converter::CreateConverterFunction>(entry);
@@ -61,7 +44,7 @@ Owned<interfaces::converter::IConverter> ConverterPlugin::createConverter() cons
 
 const char* ConverterPlugin::exportedText(const char* symbol) const
 {
-    return static_cast<const char*>(dlsym(library_.get(), symbol));
+    return static_cast<const char*>(detail::library_symbol(library_.get(), symbol));
 }
 
 }  // namespace vintrelo::host

@@ -21,7 +21,7 @@ std::string loadFailure(std::string_view name)
 
 TEST(ConverterPlugin, ReportsWhatKeepsAPluginFromLoading)
 {
-    EXPECT_NE(loadFailure("absent_plugin").find("libabsent_plugin.so"), std::string::npos);
+    EXPECT_NE(loadFailure("absent_plugin").find(ConverterPlugin::fileName("absent_plugin")), std::string::npos);
     EXPECT_NE(loadFailure("fake_no_factory").find("has no createConverter entry"), std::string::npos);
 }
 

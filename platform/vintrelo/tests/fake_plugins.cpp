@@ -3,7 +3,12 @@
 // are counted so tests can see when they are released.
 #include "vintrelo/interfaces/converter/IConverter.h"
 
-#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+#if defined(_WIN32)
+#define FAKE_VISIBLE __declspec(dllexport)
+#else
+#define FAKE_VISIBLE __attribute__((visibility("default")))
+#endif
+#define FAKE_EXPORT extern "C" FAKE_VISIBLE
 
 #if defined(FAKE_NO_FACTORY)
 
@@ -19,7 +24,7 @@ FAKE_EXPORT bool createConverter(vintrelo::interfaces::converter::IConverter**)
 #elif defined(FAKE_COUNTING)
 
 extern "C" {
-__attribute__((visibility("default"))) int fake_live_objects = 0;
+FAKE_VISIBLE int fake_live_objects = 0;
 }
 FAKE_EXPORT const char fake_version[] = "0.0-counting";
 

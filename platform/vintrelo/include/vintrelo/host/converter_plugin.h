@@ -38,12 +38,13 @@ using Owned = std::unique_ptr<T, Releaser<T>>;
 
 class ConverterPlugin {
 public:
-    // Loads the plug-in `name` (the file libNAME.so) from `directory`, or
+    // Loads the plug-in `name` (the file fileName(name)) from `directory`, or
     // through the loader's own search when `directory` is empty, and binds
     // createConverter. Throws PluginLoadError naming the file and the reason.
     static ConverterPlugin load(std::string_view name, const std::filesystem::path& directory = {});
 
-    // The file name the loader is given for a plug-in name.
+    // The file name the loader is given for a plug-in name: libNAME.so,
+    // NAME.dll on Windows.
     static std::string fileName(std::string_view name);
 
     // A new converter from the plug-in's factory; PluginLoadError when the

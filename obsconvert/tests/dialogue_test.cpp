@@ -23,7 +23,7 @@ TEST(Dialogue, AnswersMakeTheSameFileAsTheOptions) {
     fs::copy_file(fixture("codes_per_system.rnx"), dir / "site.rnx");
     const program_result r = run_obsconvert({}, "site.rnx\n\n\n\n\ny\n", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, all_prompts);
+    EXPECT_EQ(r.out, console_text(all_prompts));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(dir / "site.rnx_GRCEJ"), read_file(expected("codes_per_system.rinex2.rnx")));
 }
@@ -34,7 +34,7 @@ TEST(Dialogue, SystemsAndTimeAnswers) {
     const program_result r =
         run_obsconvert({}, "\n\nsite.rnx\nge\n30\n2020 4 22 0 0 12\n2020,4,22,0,2,0\nn\n", dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, all_prompts);
+    EXPECT_EQ(r.out, console_text(all_prompts));
     const program_result o = run_obsconvert({"-input", "site.rnx", "-output", "options.rnx", "-system", "GE",
                                              "-interval", "30", "-start", "2020", "4", "22", "0", "0", "12", "-end",
                                              "2020", "4", "22", "0", "2", "0"},
@@ -68,7 +68,7 @@ TEST(Dialogue, MissingFileIsReportedAfterThePrompts) {
     scratch_dir dir;
     const program_result r = run_obsconvert({}, "nothere.rnx\n\n\n\n\n\n\n", dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, all_prompts + " RINEX3 file: \"nothere.rnx\" doesn't exist!\n");
+    EXPECT_EQ(r.out, console_text(all_prompts + " RINEX3 file: \"nothere.rnx\" doesn't exist!\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
@@ -78,9 +78,8 @@ TEST(Dialogue, EndOfInputIsAnErrorAndWritesNothing) {
     fs::copy_file(fixture("epochs.rnx"), dir / "site.rnx");
     const program_result r = run_obsconvert({}, "site.rnx\nG\n", dir.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out,
-              " filename:\nSystem[G/R/C/E/J][Default GRCEJ]:Interval[Default same as raw RINEX file]:");
-    EXPECT_EQ(r.err, "obsconvert: standard input ended before the interval was given\n");
+    EXPECT_EQ(r.out, console_text(" filename:\nSystem[G/R/C/E/J][Default GRCEJ]:Interval[Default same as raw RINEX file]:"));
+    EXPECT_EQ(r.err, console_text("obsconvert: standard input ended before the interval was given\n"));
     EXPECT_FALSE(fs::exists(dir / "site.rnx_G"));
 }
 
@@ -89,8 +88,8 @@ TEST(Dialogue, UnreadableEpochIsAnError) {
     fs::copy_file(fixture("epochs.rnx"), dir / "site.rnx");
     const program_result r = run_obsconvert({}, "site.rnx\n\n\n2020 4 22\n\n\n", dir.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "obsconvert: the start epoch needs six numbers (yyyy mm dd hh mm ss): "
-                     "\"2020 4 22                     \"\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: the start epoch needs six numbers (yyyy mm dd hh mm ss): "
+                                  "\"2020 4 22                     \"\n"));
     EXPECT_FALSE(fs::exists(dir / "site.rnx_GRCEJ"));
 }
 

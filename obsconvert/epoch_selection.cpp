@@ -1,5 +1,6 @@
 #include "epoch_selection.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "calendar.h"
@@ -7,12 +8,43 @@
 #include "errors.h"
 #include "freeform.h"
 
+// The window's bounds and its epochs are dates computed apart; excess
+// precision in one of them (kept in an x87 register) moves an epoch off its
+// bound.
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+#error "obsconvert needs double arithmetic without excess precision (32-bit x86: -msse2 -mfpmath=sse)"
+#endif
+
 namespace obsconvert {
 
 bool epoch_on_interval(std::int32_t minute, double second, double interval, double tolerance) {
     const double t = 60.0 * minute + second + tolerance;
     const double r = std::fmod(t, interval);
     return std::fabs(r) <= 2.0 * tolerance + 0.001;
+}
+
+namespace {
+
+double epoch_mjd(const epoch_values& e) {
+    return calendar_to_mjd(static_cast<std::int16_t>(e[0]), static_cast<std::int16_t>(e[1]), e[2], e[3], e[4],
+                           static_cast<double>(e[5]));
+}
+
+}  // namespace
+
+time_window::time_window(const epoch_values& start_epoch, const epoch_values& end_epoch)
+    : start_in_force_(epoch_in_force(start_epoch)),
+      end_in_force_(epoch_in_force(end_epoch)),
+      start_mjd_(epoch_mjd(start_epoch)),
+      end_mjd_(epoch_mjd(end_epoch)) {}
+
+time_window::place time_window::locate(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                                       std::int32_t minute, double second) const {
+    const double mjd = calendar_to_mjd(static_cast<std::int16_t>(year), static_cast<std::int16_t>(month), day, hour,
+                                       minute, second);
+    if (start_in_force_ && mjd < start_mjd_) return place::before_start;
+    if (end_in_force_ && mjd > end_mjd_) return place::after_end;
+    return place::inside;
 }
 
 char satellite_system_letter(const input_line& satellite_line) {
@@ -101,12 +133,12 @@ std::string rewrite_time_of_first_obs(std::string_view line, const epoch_values&
     const civil_epoch recorded{full_year(r.year), r.month, r.day, r.hour, r.minute, r.second};
     civil_epoch first = recorded;
     if (epoch_in_force(start_epoch)) {
-        const double record_mjd = calendar_to_mjd(static_cast<std::int16_t>(r.year), static_cast<std::int16_t>(r.month),
-                                                  r.day, r.hour, r.minute, r.second);
-        const auto& s = start_epoch;
-        const double start_mjd = calendar_to_mjd(static_cast<std::int16_t>(s[0]), static_cast<std::int16_t>(s[1]),
-                                                 s[2], s[3], s[4], static_cast<double>(s[5]));
-        if (start_mjd > record_mjd) first = {full_year(s[0]), s[1], s[2], s[3], s[4], static_cast<double>(s[5])};
+        const time_window from_start(start_epoch, epoch_values{});
+        if (from_start.locate(r.year, r.month, r.day, r.hour, r.minute, r.second) ==
+            time_window::place::before_start) {
+            const auto& s = start_epoch;
+            first = {full_year(s[0]), s[1], s[2], s[3], s[4], static_cast<double>(s[5])};
+        }
     }
     // An epoch the tolerance keeps (a receiver clock a few milliseconds early)
     // is itself the first one out, so it is not moved to the mark.

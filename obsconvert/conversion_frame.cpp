@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "calendar.h"
 #include "epoch_selection.h"
 #include "errors.h"
 
@@ -24,18 +23,6 @@ std::string columns_text(std::size_t first, std::size_t last) {
                                     const char* what) {
     throw reading_error("cannot read " + std::string(what) + " (" + columns_text(first, last) + "): \"" +
                         std::string(line.columns(first, last)) + "\"");
-}
-
-struct time_window {
-    bool start_in_force = false;
-    bool end_in_force = false;
-    double start_mjd = 0.0;
-    double end_mjd = 0.0;
-};
-
-double epoch_mjd(const epoch_values& e) {
-    return calendar_to_mjd(static_cast<std::int16_t>(e[0]), static_cast<std::int16_t>(e[1]), e[2], e[3], e[4],
-                           static_cast<double>(e[5]));
 }
 
 bool skip_lines(line_reader& in, std::int32_t count) {
@@ -84,14 +71,13 @@ void data_pass(line_reader& in, output_file& out, writer_steps& writer, const co
                 if (!skip_lines(in, fields.count)) return;
                 continue;
             }
-            const double mjd = calendar_to_mjd(static_cast<std::int16_t>(fields.year),
-                                               static_cast<std::int16_t>(fields.month), fields.day, fields.hour,
-                                               fields.minute, fields.second.value);
-            if (window.start_in_force && mjd < window.start_mjd) {
+            const time_window::place place = window.locate(fields.year, fields.month, fields.day, fields.hour,
+                                                           fields.minute, fields.second.value);
+            if (place == time_window::place::before_start) {
                 if (!skip_lines(in, fields.count)) return;
                 continue;
             }
-            if (window.end_in_force && mjd > window.end_mjd) return;
+            if (place == time_window::place::after_end) return;
             if (writer.epoch(line, fields, in, out) == step_end::input_ended) return;
         } catch (...) {
             out.truncate(mark);
@@ -188,11 +174,7 @@ int run_conversion(const conversion_settings& s, writer_steps& writer, console& 
 
     line_reader in(std::move(input), input_name);
     output_file out(std::move(output), s.output_path);
-    time_window window;
-    window.start_in_force = epoch_in_force(s.start_epoch);
-    window.end_in_force = epoch_in_force(s.end_epoch);
-    window.start_mjd = epoch_mjd(s.start_epoch);
-    window.end_mjd = epoch_mjd(s.end_epoch);
+    const time_window window(s.start_epoch, s.end_epoch);
 
     try {
         header_pass(in, out, writer);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "errors.h"
 
 namespace obsconvert {
@@ -75,6 +78,51 @@ TEST(SystemSelection, IsCaseSensitiveAndCountsInnerBlanks) {
     EXPECT_EQ(gap.size(), 3);
     EXPECT_EQ(gap.position(' '), 2);
     EXPECT_EQ(gap.position('E'), 3);
+}
+
+// Bound and epoch dates are computed apart, so an epoch is on its bound only
+// when the arithmetic holds no excess precision (the x87 unit of 32-bit x86
+// does, and loses epochs here).
+TEST(TimeWindow, EpochsExactlyOnTheBoundsAreInside) {
+    using place = time_window::place;
+    std::vector<epoch_values> epochs = {
+        {2024, 1, 10, 0, 0, 30}, {2024, 1, 10, 0, 1, 30}, {2000, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 59, 59},
+        {2020, 2, 29, 12, 30, 15}, {20, 4, 22, 6, 0, 0},   {2079, 12, 31, 23, 59, 59}, {1980, 1, 6, 0, 0, 0}};
+    // Every second of one day, for the fractions of all of them.
+    for (std::int32_t t = 0; t < 86400; ++t) epochs.push_back({2018, 5, 13, t / 3600, t / 60 % 60, t % 60});
+
+    std::vector<std::string> lost;
+    for (const epoch_values& e : epochs) {
+        const time_window on_start(e, epoch_values{});
+        const time_window on_end(epoch_values{}, e);
+        const time_window on_both(e, e);
+        const double second = e[5];
+        const bool kept = on_start.locate(e[0], e[1], e[2], e[3], e[4], second) == place::inside &&
+                          on_end.locate(e[0], e[1], e[2], e[3], e[4], second) == place::inside &&
+                          on_both.locate(e[0], e[1], e[2], e[3], e[4], second) == place::inside;
+        if (!kept && lost.size() < 5) {
+            lost.push_back(std::to_string(e[0]) + "-" + std::to_string(e[1]) + "-" + std::to_string(e[2]) + " " +
+                           std::to_string(e[3]) + ":" + std::to_string(e[4]) + ":" + std::to_string(e[5]));
+        }
+    }
+    EXPECT_TRUE(lost.empty()) << "epochs on a bound taken as outside, first of them: "
+                              << testing::PrintToString(lost);
+}
+
+TEST(TimeWindow, PlacesEpochsAMillisecondOffTheBoundsOutside) {
+    using place = time_window::place;
+    const epoch_values start{2024, 1, 10, 0, 0, 30};
+    const epoch_values end{2024, 1, 10, 0, 1, 30};
+    const time_window window(start, end);
+    EXPECT_EQ(window.locate(2024, 1, 10, 0, 0, 29.999), place::before_start);
+    EXPECT_EQ(window.locate(2024, 1, 10, 0, 1, 0.0), place::inside);
+    EXPECT_EQ(window.locate(2024, 1, 10, 0, 1, 30.001), place::after_end);
+    // Bounds not in force (year 0) set no limit on either side.
+    const time_window open(epoch_values{}, epoch_values{});
+    EXPECT_EQ(open.locate(1980, 1, 6, 0, 0, 0.0), place::inside);
+    EXPECT_EQ(open.locate(2079, 12, 31, 23, 59, 59.0), place::inside);
+    const time_window from(start, epoch_values{0, 1, 10, 0, 0, 0});
+    EXPECT_EQ(from.locate(2079, 1, 1, 0, 0, 0.0), place::inside);
 }
 
 constexpr const char* interval_line = "     1.000                                                  INTERVAL";

@@ -39,7 +39,7 @@ std::vector<fs::path> real_files() {
 
 #define SKIP_WITHOUT_REAL_FILES(files)                                                        \
     if ((files).empty()) {                                                                    \
-        std::printf("[  SKIPPED ] no real receiver files in %s\n", real_data_dir().c_str()); \
+        std::printf("[  SKIPPED ] no real receiver files in %s\n", real_data_dir().string().c_str()); \
         GTEST_SKIP() << "no real receiver files in " << real_data_dir();                      \
     }
 

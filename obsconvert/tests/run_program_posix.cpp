@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,54 +102,11 @@ program_result run_command(const std::string& program, const std::vector<std::st
     return result;
 }
 
-program_result run_obsconvert(const std::vector<std::string>& args, const std::string& input, const fs::path& cwd) {
-    return run_command(OBSCONVERT_BINARY, args, input, cwd);
-}
-
 scratch_dir::scratch_dir() {
     std::string pattern = (fs::temp_directory_path() / "obsconvert-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
-
-scratch_dir::~scratch_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + p.string());
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream f(p, std::ios::binary);
-    f << text;
-    if (!f) throw std::runtime_error("cannot write " + p.string());
-}
-
-std::vector<std::string> read_lines(const fs::path& p) {
-    const std::string text = read_file(p);
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        pos = end + 1;
-    }
-    return lines;
-}
-
-fs::path fixture(const std::string& name) { return fs::path(OBSCONVERT_FIXTURES) / name; }
-fs::path expected(const std::string& name) { return fs::path(OBSCONVERT_EXPECTED) / name; }
-fs::path real_data_dir() { return fs::path(OBSCONVERT_REAL_DATA); }
-fs::path sample_dir() { return fs::path(OBSCONVERT_SAMPLE); }
 
 bool on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -162,5 +118,7 @@ bool on_path(const std::string& program) {
     }
     return false;
 }
+
+std::string console_text(std::string_view text) { return std::string(text); }
 
 }  // namespace obsconvert_test

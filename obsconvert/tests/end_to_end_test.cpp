@@ -2,8 +2,6 @@
 // one behaviour, compared with expected output files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         golden_case{"EpochCutShortByTheEndOfTheFile", "truncated_epoch.rnx", {"-rinex2", "y"},
                     "truncated_epoch.rinex2.rnx"},
         golden_case{"HeaderWithoutObservationTypes", "no_obs_types.rnx", {"-rinex2", "y"},
-                    "no_obs_types.rinex2.rnx"}),
+                    "no_obs_types.rinex2.rnx"},
+        // 1999 and 2000 on either side: epochs and events of 2000 are year 00.
+        golden_case{"TwoDigitYearsAcrossTheCentury", "year_2000.rnx", {"-rinex2", "y"},
+                    "year_2000.rinex2.rnx"}),
     [](const testing::TestParamInfo<golden_case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +138,7 @@ TEST_P(ReadingError, EndsWithOneDiagnosticAndKeepsWhatWasWritten) {
     const program_result r = run_obsconvert(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "obsconvert: " + input.string() + ":" + c.diagnostic + "\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: " + input.string() + ":" + c.diagnostic + "\n"));
     EXPECT_EQ(read_file(dir / "out.rnx"), read_file(expected(c.partial_output)));
 }
 
@@ -153,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"FileEndsInTheHeader", "truncated_header.rnx", {}, "truncated_header.partial.rnx",
                    "6: the file ends before END OF HEADER"},
         error_case{"ObservationValue", "bad_value.rnx", {"-rinex2", "y"}, "bad_value.rinex2_partial.rnx",
-                   "12: cannot read an observation value (columns 4-17): \"  2200000X.001\""}),
+                   "12: cannot read an observation value (columns 4-17): \"  2200000X.001\""},
+        // The event line is under way in the output when its month fails:
+        // the output ends with the last whole record group.
+        error_case{"EventDateInTheRinex2Layout", "bad_event_date.rnx", {"-rinex2", "y"},
+                   "bad_event_date.rinex2_partial.rnx", "10: cannot read the month (columns 8-9): \"x4\""}),
     [](const testing::TestParamInfo<error_case>& info) { return info.param.name; });
 
 TEST(MissingInput, IsReportedOnStandardOutputAndWritesNothing) {
@@ -161,7 +166,7 @@ TEST(MissingInput, IsReportedOnStandardOutputAndWritesNothing) {
     const program_result r =
         run_obsconvert({"-input", "no-such-file.rnx", "-output", "out.rnx", "-rinex2", "y"}, "\n", dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, " RINEX3 file: \"no-such-file.rnx\" doesn't exist!\n");
+    EXPECT_EQ(r.out, console_text(" RINEX3 file: \"no-such-file.rnx\" doesn't exist!\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
@@ -170,7 +175,7 @@ TEST(MissingInput, EndsAlsoWhenStandardInputIsClosed) {
     scratch_dir dir;
     const program_result r = run_obsconvert({"-output", "out.rnx"}, "", dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, " RINEX3 file: \"\" doesn't exist!\n");
+    EXPECT_EQ(r.out, console_text(" RINEX3 file: \"\" doesn't exist!\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
 
@@ -191,7 +196,7 @@ TEST_P(SettingsFailure, EndsBeforeAnyFileIsTouched) {
     const program_result r = run_obsconvert(GetParam().args, "", dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("obsconvert: ") + GetParam().diagnostic + "\n");
+    EXPECT_EQ(r.err, console_text(std::string("obsconvert: ") + GetParam().diagnostic + "\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
     EXPECT_EQ(read_file(dir / "in.rnx"), before);
 }
@@ -217,14 +222,15 @@ TEST(FileFailure, UnwritableOutputIsReported) {
     const program_result r =
         run_obsconvert({"-input", fixture("epochs.rnx").string(), "-output", (dir / "no/such/dir.rnx").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot create " + (dir / "no/such/dir.rnx").string() + ": No such file or directory\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot create " + (dir / "no/such/dir.rnx").string() +
+                                  ": No such file or directory\n"));
 }
 
 TEST(FileFailure, DirectoryAsInputIsReportedAndCreatesNothing) {
     scratch_dir dir;
     const program_result r = run_obsconvert({"-input", dir.path().string(), "-output", "out.rnx"}, "", dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot open " + dir.path().string() + ": Is a directory\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot open " + dir.path().string() + ": Is a directory\n"));
     EXPECT_FALSE(fs::exists(dir / "out.rnx"));
 }
 
@@ -232,7 +238,7 @@ TEST(FileFailure, FullDiskIsAFailureNotASuccess) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     const program_result r = run_obsconvert({"-input", fixture("events.rnx").string(), "-output", "/dev/full"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "obsconvert: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(r.err, console_text("obsconvert: cannot write /dev/full: No space left on device\n"));
 }
 
 // Epoch lines of one second each from a given time, one satellite each.
