@@ -33,6 +33,13 @@ public:
         return !kelvane::jni::clear_exception(env_);
     }
 
+    // Element i := a Java string as it is (a text from Java given back
+    // without a round trip through bytes). False if it could not be set.
+    bool set(jsize i, jstring text) {
+        env_->SetObjectArrayElement(array_.get(), i, text);
+        return !kelvane::jni::clear_exception(env_);
+    }
+
     // The array, handed to the caller.
     jobjectArray release() { return array_.release(); }
 

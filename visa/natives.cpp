@@ -88,3 +88,41 @@ VISA_NATIVE(jint, GetVendor)(JNIEnv* env, jobject self) { return visa_get_vendor
 VISA_NATIVE(jobject, HardwareInfo)(JNIEnv* env, jobject self, jint unused, jint which) {
     return visa_hardware_info(env, self, unused, which);
 }
+
+// ---- alias resolution ----
+
+VISA_NATIVE(jobjectArray, GetAliasInfo)(JNIEnv* env, jobject self, jstring name) {
+    return visa_get_alias_info(env, self, name);
+}
+
+// ---- register and memory access ----
+
+VISA_NATIVE(jlong, MapAddress)(JNIEnv* env, jobject self, jint vi, jint space, jint offset, jint size) {
+    return visa_map_address(env, self, vi, space, offset, size);
+}
+VISA_NATIVE(jint, UnMapAddress)(JNIEnv* env, jobject self, jint vi) { return visa_unmap_address(env, self, vi); }
+VISA_NATIVE(jobjectArray, MemRead)(JNIEnv* env, jobject self, jint vi, jint space, jint offset, jint count,
+                                   jint width) {
+    return memory_read(env, self, vi, space, offset, count, width);
+}
+VISA_NATIVE(jint, MemWriteByte)(JNIEnv* env, jobject self, jint vi, jint space, jbyteArray data, jint offset) {
+    return memory_write8(env, self, vi, space, data, offset);
+}
+VISA_NATIVE(jint, MemWriteShort)(JNIEnv* env, jobject self, jint vi, jint space, jshortArray data, jint offset) {
+    return memory_write16(env, self, vi, space, data, offset);
+}
+VISA_NATIVE(jint, MemWriteInt)(JNIEnv* env, jobject self, jint vi, jint space, jintArray data, jint offset) {
+    return memory_write32(env, self, vi, space, data, offset);
+}
+VISA_NATIVE(jobject, MemoryPeek)(JNIEnv* env, jobject self, jint vi, jint width, jlong address, jlong index) {
+    return memory_peek(env, self, vi, width, address, index);
+}
+VISA_NATIVE(void, MemoryPokeByte)(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jbyte value) {
+    memory_poke8(env, self, vi, address, index, value);
+}
+VISA_NATIVE(void, MemoryPokeShort)(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jshort value) {
+    memory_poke16(env, self, vi, address, index, value);
+}
+VISA_NATIVE(void, MemoryPokeInt)(JNIEnv* env, jobject self, jint vi, jlong address, jlong index, jint value) {
+    memory_poke32(env, self, vi, address, index, value);
+}

@@ -3,5 +3,6 @@
 namespace visa {
 
 std::atomic<ViStatus> last_status{VI_SUCCESS};
+std::atomic<JavaVM*> java_vm{nullptr};
 
 }  // namespace visa

@@ -22,8 +22,9 @@ std::optional<session_pair> open_sessions(const char* name) {
     return session_pair{instrument, resource_manager};
 }
 
-int close_sessions(ViSession instrument, ViSession resource_manager) {
+int close_sessions(ViSession instrument, ViSession resource_manager, bool* instrument_closed) {
     const ViStatus first = record(viClose(instrument));
+    if (instrument_closed != nullptr) *instrument_closed = first >= 0;
     if (first < 0) {
         viClose(resource_manager);
         return first;

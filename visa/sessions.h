@@ -22,7 +22,9 @@ std::optional<session_pair> open_sessions(const char* name);
 // Closes the instrument session, recorded, then the resource manager, which is
 // recorded only after the first close succeeded. 1, or the first negative
 // status of the two. Once the instrument session is closed, the buffers of
-// its asynchronous writes are let go.
-int close_sessions(ViSession instrument, ViSession resource_manager);
+// its asynchronous writes are let go; *instrument_closed (when given) tells
+// whether it was, so that callers holding more of the session know when the
+// library is done with it.
+int close_sessions(ViSession instrument, ViSession resource_manager, bool* instrument_closed = nullptr);
 
 }  // namespace visa

@@ -145,12 +145,20 @@ TEST(Linking, TheLibraryAsInstalledCarriesNoSearchPath) {
 TEST(Linking, ExportsItsNativesAndVersionTexts) {
     const loaded_adaptor adaptor(KELVANE_TOVANISH_PATH);
     ASSERT_TRUE(adaptor.loaded()) << dlerror();
-    for (const char* native :
-         {"Create", "Close", "Clear", "Find", "FindGPIB", "FindGPIBVXI", "FindSerial", "FindVXI", "Read", "ReadBinary",
-          "Write", "WriteBinaryByte", "WriteBinaryChar", "WriteBinaryDouble", "WriteBinaryFloat", "WriteBinaryInt",
-          "WriteBinaryShort", "WriteBinaryByteAsync", "StopAsync", "SPoll", "Trigger", "TranslateErrorCode",
-          "EnableAction", "ReadBinaryByteAsync", "GetAsyncReadData", "Get", "Set", "GetVendor", "HardwareInfo"}) {
-        const std::string name = std::string("Java_com_brindoval_kelvane_instrument_VisaTEK_") + native;
+    // Every native the Java class declares, read from its source.
+    std::ifstream java(KELVANE_VISATEK_SOURCE);
+    ASSERT_TRUE(java) << KELVANE_VISATEK_SOURCE;
+    std::vector<std::string> natives;
+    for (std::string line; std::getline(java, line);) {
+        const std::size_t native = line.find(" native ");
+        if (native == std::string::npos) continue;
+        const std::size_t open = line.find('(', native);
+        const std::size_t name = line.rfind(' ', open) + 1;
+        natives.push_back(line.substr(name, open - name));
+    }
+    EXPECT_EQ(natives.size(), 40u);
+    for (const std::string& native : natives) {
+        const std::string name = "Java_com_brindoval_kelvane_instrument_VisaTEK_" + native;
         EXPECT_NE(adaptor.symbol(name.c_str()), nullptr) << name;
     }
     // The routines stay inside.

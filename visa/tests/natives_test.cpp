@@ -1,8 +1,6 @@
-// The natives of VisaTEK called through the Java class in a real JVM with
-// -Xcheck:jni, against the simulated VISA library. last_status is read back
-// through Get with property code 5, which makes no VISA call and answers
-// last_status when it is negative, else 0.
-#include "visa_java.h"
+// The natives of VisaTEK for sessions, searches, transfers and attributes,
+// called through the Java class (natives_fixture.h).
+#include "natives_fixture.h"
 
 #include "jni_support.h"
 #include "visa_sim.h"
@@ -10,104 +8,16 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using visa_testing::show;
-using visa_testing::strings;
-using log_lines = std::vector<std::string>;
+using namespace visa_testing;
 using ::testing::ElementsAre;
-
-constexpr const char* gpib_name = "GPIB0::5::INSTR";
-constexpr const char* serial_name = "ASRL1::INSTR";
-
-std::string n(long long v) { return std::to_string(v); }
-// Statuses and attribute identifiers as the call log shows them.
-std::string hex(std::uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", v);
-    return text;
-}
-
-struct session {
-    jint vi = 0;
-    jint rm = 0;
-};
-
-// A new Java array of the values.
-template <typename Array>
-Array java_array(JNIEnv* env, std::initializer_list<typename kelvane::jni::primitive_array<Array>::element> values) {
-    const Array array = kelvane::jni::primitive_array<Array>::make(env, static_cast<jsize>(values.size()));
-    const kelvane::jni::array_elements<Array> elements(env, array);
-    std::copy(values.begin(), values.end(), elements.data());
-    return array;
-}
-
-class Natives : public kelvane::testing::jni_test {
-protected:
-    void SetUp() override {
-        jni_test::SetUp();
-        visa_sim::reset();
-        visa = std::make_unique<visa_testing::visa_java>(env);
-        ASSERT_TRUE(visa->usable());
-        // last_status is the process's; start each test from a success.
-        ASSERT_EQ(visa->GetVendor(), 1);
-        ASSERT_EQ(last_status(), VI_SUCCESS);
-        visa_sim::reset();
-    }
-    void TearDown() override {
-        visa.reset();
-        jni_test::TearDown();
-    }
-
-    // A resource opened with Create; the log starts empty.
-    session open(visa_sim::resource_setup setup) {
-        const std::string name = setup.name;
-        visa_sim::add_resource(setup);
-        session s;
-        const jintArray handles = visa->Create(nullptr, jstr(name));
-        EXPECT_NE(handles, nullptr) << name;
-        if (handles == nullptr) return s;
-        env->GetIntArrayRegion(handles, 0, 1, &s.vi);
-        env->GetIntArrayRegion(handles, 1, 1, &s.rm);
-        visa_sim::clear_call_log();
-        return s;
-    }
-    session open(const char* name) { return open(visa_sim::resource_setup{.name = name}); }
-
-    ViStatus last_status() { return visa->Get(0, 5); }
-    // Leaves status in last_status through a Clear that fails with it.
-    void leave_status(jint vi, ViStatus status) {
-        visa_sim::fail_next("viClear", status);
-        ASSERT_EQ(visa->Clear(vi), status);
-        visa_sim::clear_call_log();
-    }
-
-    jstring jstr(const std::string& ascii) { return env->NewStringUTF(ascii.c_str()); }
-    jstring jstr(const std::u16string& units) {
-        return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
-    }
-    std::string received(const char* name) { return visa_sim::resource(name)->received; }
-    // The UTF-16 code units of a Java string, as they are.
-    std::u16string utf16(jobject s) {
-        const auto text = static_cast<jstring>(s);
-        if (text == nullptr) return u"<null>";
-        std::u16string units(static_cast<std::size_t>(env->GetStringLength(text)), u'\0');
-        env->GetStringRegion(text, 0, static_cast<jsize>(units.size()), reinterpret_cast<jchar*>(units.data()));
-        return units;
-    }
-
-    std::unique_ptr<visa_testing::visa_java> visa;
-};
 
 // ---- sessions ----
 
@@ -572,6 +482,25 @@ TEST_F(Natives, WriteBinaryCountsWholeElementsAndReportsErrors) {
     EXPECT_TRUE(visa_sim::call_log().empty());
 }
 
+TEST_F(Natives, ACountReportedBeyondWhatWasAskedIsCutToIt) {
+    // A library that reports more than it was given room for: no text, array
+    // element or count goes beyond what was asked.
+    const session s = open(gpib_name);
+    visa_sim::queue_output(gpib_name, "ABCDEFGHIJKLMN", false);
+    visa_sim::count_next("viRead", 1000);
+    EXPECT_EQ(show(env, visa->Read(s.vi, 4)), "[\"ABCD\",0]");
+    visa_sim::count_next("viRead", 1000);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 2, 1)), "[short[2],2,0]");
+    visa_sim::count_next("viRead", 0xFFFFFFFF);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 1, 2)), "[int[1],1,0]");
+    visa_sim::count_next("viWrite", 1000);
+    EXPECT_EQ(visa->Write(s.vi, jstr("abc"), 3), 3);
+    visa_sim::count_next("viWrite", 1000);
+    EXPECT_EQ(visa->WriteBinary("Int", "[I", s.vi, java_array<jintArray>(env, {1, 2})), 2);
+    visa_sim::count_next("viWrite", 0xFFFFFFFF);
+    EXPECT_EQ(visa->WriteBinary("Byte", "[B", s.vi, java_array<jbyteArray>(env, {1})), 1);
+}
+
 // ---- asynchronous writes ----
 
 TEST_F(Natives, WriteBinaryByteAsyncSendsTheBytesOfTheMomentOfTheCall) {
@@ -959,9 +888,3 @@ TEST_F(Natives, LastStatusHoldsTheRecordedCallsOnly) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    kelvane::testing::start_jvm({KELVANE_HOST_JAR_PATH, KELVANE_TOVANISH_DIR});
-    return RUN_ALL_TESTS();
-}

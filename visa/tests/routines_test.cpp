@@ -99,6 +99,65 @@ TEST_F(Routines, TheFullerSetDiffersInThreeCodes) {
     EXPECT_EQ(visa::visa_set_property_full(env, nullptr, static_cast<jint>(s.instrument), 213, 1), 1);
 }
 
+TEST_F(Routines, TheAliasFormOverParseRsrcEx) {
+    visa_sim::add_resource({.name = "GPIB0::5::INSTR", .aliases = {"scope1", "scope2"}});
+    struct row {
+        const char* name;
+        std::vector<std::string> texts;
+    };
+    const row rows[] = {
+        {"scope2", {"INSTR", "GPIB0::5::INSTR", "scope2"}},
+        {"gpib0::5", {"INSTR", "GPIB0::5::INSTR", "scope1"}},
+        // Parsed, whether present or not.
+        {"GPIB0::6::INSTR", {"INSTR", "GPIB0::6::INSTR", ""}},
+        {"GPIB0::INTFC", {"INTFC", "GPIB0::INTFC", ""}},
+    };
+    long resource_manager = 0;  // each row opens the next object
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        visa_sim::clear_call_log();
+        EXPECT_EQ(names(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF(r.name))), r.texts);
+        const std::string rm = n(++resource_manager);
+        EXPECT_EQ(visa_sim::call_log(), (log_lines{"viOpenDefaultRM(&)",
+                                                   "viParseRsrcEx(" + rm + ",\"" + r.name + "\",&,&,&,&,&)",
+                                                   "viClose(" + rm + ")"}));
+    }
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF("no name")), nullptr);
+    EXPECT_EQ(visa::last_status.load(), VI_ERROR_INV_RSRC_NAME);
+    visa_sim::fail_next("viOpenDefaultRM", VI_ERROR_SYSTEM_ERROR);
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, env->NewStringUTF("scope1")), nullptr);
+    EXPECT_EQ(visa::last_status.load(), VI_ERROR_SYSTEM_ERROR);
+    visa_sim::clear_call_log();
+    EXPECT_EQ(visa::get_alias_info_ex(env, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(visa_sim::call_log().empty());
+    EXPECT_EQ(visa_sim::open_sessions(), 0);
+}
+
+TEST_F(Routines, TheUnscaledPokesAddTheIndexAsItIs) {
+    const visa::session_pair s = open("VXI0::1::INSTR");
+    visa_sim::add_register_space("VXI0::1::INSTR", VI_A16_SPACE, 32);
+    const auto vi = static_cast<jint>(s.instrument);
+    const jlong mapped = visa::visa_map_address(env, nullptr, vi, VI_A16_SPACE, 0, 32);
+    ASSERT_NE(mapped, -1);
+    visa_sim::clear_call_log();
+    visa::memory_poke8_unscaled(env, nullptr, vi, mapped, 1, 0x11);
+    visa::memory_poke16_unscaled(env, nullptr, vi, mapped, 2, 0x3322);
+    visa::memory_poke32_unscaled(env, nullptr, vi, mapped, 4, 0x77665544);
+    const auto at = [&](int delta) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(mapped + delta));
+        return std::string(text);
+    };
+    const std::string v = n(vi);
+    EXPECT_EQ(visa_sim::call_log(), (log_lines{"viPoke8(" + v + "," + at(1) + ",17)",
+                                               "viPoke16(" + v + "," + at(2) + ",13090)",
+                                               "viPoke32(" + v + "," + at(4) + ",2003195204)"}));
+    const std::vector<std::uint8_t> registers = visa_sim::register_bytes("VXI0::1::INSTR", VI_A16_SPACE);
+    EXPECT_EQ(std::vector<std::uint8_t>(registers.begin(), registers.begin() + 8),
+              (std::vector<std::uint8_t>{0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+    visa::close_sessions(s.instrument, s.resource_manager);
+}
+
 class AsyncCopies : public Routines {
 protected:
     void SetUp() override {

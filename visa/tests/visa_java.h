@@ -78,19 +78,57 @@ public:
         return call<jobject>("HardwareInfo", "(II)Ljava/lang/Object;", unused, which);
     }
 
+    // Alias resolution.
+    jobjectArray GetAliasInfo(jstring name) {
+        return array(call<jobject>("GetAliasInfo", "(Ljava/lang/String;)[Ljava/lang/String;", name));
+    }
+
+    // Register and memory access.
+    jlong MapAddress(jint vi, jint space, jint offset, jint size) {
+        return call<jlong>("MapAddress", "(IIII)J", vi, space, offset, size);
+    }
+    jint UnMapAddress(jint vi) { return call<jint>("UnMapAddress", "(I)I", vi); }
+    jobjectArray MemRead(jint vi, jint space, jint offset, jint count, jint width) {
+        return array(call<jobject>("MemRead", "(IIIII)[Ljava/lang/Object;", vi, space, offset, count, width));
+    }
+    // MemWriteByte, MemWriteShort or MemWriteInt by the array's signature, "[B", "[S" or "[I".
+    jint MemWrite(const std::string& type, const std::string& signature, jint vi, jint space, jarray data,
+                  jint offset) {
+        return call<jint>(("MemWrite" + type).c_str(), ("(II" + signature + "I)I").c_str(), vi, space, data, offset);
+    }
+    jobject MemoryPeek(jint vi, jint width, jlong address, jlong index) {
+        return call<jobject>("MemoryPeek", "(IIJJ)Ljava/lang/Object;", vi, width, address, index);
+    }
+    void MemoryPokeByte(jint vi, jlong address, jlong index, jbyte value) {
+        call<void>("MemoryPokeByte", "(IJJB)V", vi, address, index, value);
+    }
+    void MemoryPokeShort(jint vi, jlong address, jlong index, jshort value) {
+        call<void>("MemoryPokeShort", "(IJJS)V", vi, address, index, value);
+    }
+    void MemoryPokeInt(jint vi, jlong address, jlong index, jint value) {
+        call<void>("MemoryPokeInt", "(IJJI)V", vi, address, index, value);
+    }
+
 private:
     template <typename R, typename... A>
     R call(const char* name, const char* signature, A... args) {
         const jmethodID method = env_->GetMethodID(cls_, name, signature);
-        if (kelvane::testing::fail_on_exception(env_, name) || method == nullptr) return R{};
-        R result{};
-        if constexpr (std::is_same_v<R, jint>) {
-            result = env_->CallIntMethod(object_, method, args...);
+        if (kelvane::testing::fail_on_exception(env_, name) || method == nullptr) return R();
+        if constexpr (std::is_void_v<R>) {
+            env_->CallVoidMethod(object_, method, args...);
+            kelvane::testing::fail_on_exception(env_, name);
         } else {
-            result = env_->CallObjectMethod(object_, method, args...);
+            R result{};
+            if constexpr (std::is_same_v<R, jint>) {
+                result = env_->CallIntMethod(object_, method, args...);
+            } else if constexpr (std::is_same_v<R, jlong>) {
+                result = env_->CallLongMethod(object_, method, args...);
+            } else {
+                result = env_->CallObjectMethod(object_, method, args...);
+            }
+            kelvane::testing::fail_on_exception(env_, name);
+            return result;
         }
-        kelvane::testing::fail_on_exception(env_, name);
-        return result;
     }
     static jobjectArray array(jobject o) { return static_cast<jobjectArray>(o); }
 

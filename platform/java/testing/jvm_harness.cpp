@@ -1,9 +1,11 @@
 #include "jvm_harness.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kelvane::testing {
@@ -145,6 +147,37 @@ std::vector<jobject> elements(JNIEnv* env, jobjectArray array) {
         if (fail_on_exception(env, "GetObjectArrayElement")) break;
     }
     return items;
+}
+
+jobject weak_reference(JNIEnv* env, jobject target) {
+    jclass weak_class = env->FindClass("java/lang/ref/WeakReference");
+    if (fail_on_exception(env, "FindClass WeakReference")) return nullptr;
+    const jmethodID init = env->GetMethodID(weak_class, "<init>", "(Ljava/lang/Object;)V");
+    jobject weak = init != nullptr ? env->NewObject(weak_class, init, target) : nullptr;
+    fail_on_exception(env, "new WeakReference");
+    env->DeleteLocalRef(weak_class);
+    return weak;
+}
+
+bool collected_within(JNIEnv* env, jobject weak, int collections) {
+    jclass system_class = env->FindClass("java/lang/System");
+    jclass weak_class = env->FindClass("java/lang/ref/WeakReference");
+    if (fail_on_exception(env, "FindClass System, WeakReference")) return false;
+    const jmethodID gc = env->GetStaticMethodID(system_class, "gc", "()V");
+    const jmethodID get = env->GetMethodID(weak_class, "get", "()Ljava/lang/Object;");
+    bool collected = false;
+    for (int i = 0; i < collections && !collected; ++i) {
+        env->CallStaticVoidMethod(system_class, gc);
+        if (fail_on_exception(env, "System.gc")) break;
+        jobject target = env->CallObjectMethod(weak, get);
+        if (fail_on_exception(env, "WeakReference.get")) break;
+        collected = target == nullptr;
+        if (target != nullptr) env->DeleteLocalRef(target);
+        if (!collected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    env->DeleteLocalRef(system_class);
+    env->DeleteLocalRef(weak_class);
+    return collected;
 }
 
 void jni_test::SetUp() {

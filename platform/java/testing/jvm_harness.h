@@ -46,6 +46,14 @@ std::string utf8(JNIEnv* env, jstring s);
 jint int_value(JNIEnv* env, jobject integer);  // of a java.lang.Integer
 std::vector<jobject> elements(JNIEnv* env, jobjectArray array);  // local references
 
+// A new java.lang.ref.WeakReference to target (a local reference), or null
+// with a test failure.
+jobject weak_reference(JNIEnv* env, jobject target);
+// Whether the weak reference's target is collected within `collections`
+// full collections (System.gc(), 10 ms apart): for tests that an object is
+// held by nobody but the code under test, or no longer by it either.
+bool collected_within(JNIEnv* env, jobject weak, int collections);
+
 // A fixture that gives each test its own local frame, so references made by
 // the test are dropped with it, and that fails the test on a JNI warning.
 class jni_test : public ::testing::Test {
