@@ -251,7 +251,12 @@ TEST_P(Natives, ReadErrors) {
     EXPECT_EQ(show(env, gpib->Read(ud, -1)), "[-4]");
     EXPECT_EQ(show(env, gpib->Read(ud, std::numeric_limits<jint>::min())), "[-4]");
     EXPECT_EQ(gpib_sim::call_log().size(), 1u);
-    // A driver that claims more bytes than asked for cannot make the read overrun.
+    // A driver that claims more bytes than it placed puts no byte into the
+    // text that the instrument did not send.
+    gpib_sim::queue_output(0, pad, "ab", true);
+    gpib_sim::count_next("ibrd", 50);
+    EXPECT_EQ(show(env, gpib->Read(ud, 100)), "[\"ab\",1]");
+    // Nor can one that claims more than asked for make the read overrun.
     gpib_sim::queue_output(0, pad, "abcdef", true);
     gpib_sim::count_next("ibrd", 1000);
     EXPECT_EQ(show(env, gpib->Read(ud, 3)), "[\"abc\",1]");
