@@ -401,6 +401,18 @@ TEST_F(Natives, ReadBinaryOnAnotherInterfaceChangesNoAttribute) {
     EXPECT_EQ(visa_sim::call_log().size(), 2u);
 }
 
+TEST_F(Natives, ReadBinaryReadsTheSerialAttributesIntoWholeWords) {
+    // A library that writes them wider than their 16 bits stays within what
+    // the adaptor hands it, and the session is still seen as serial.
+    const session s = open({.name = serial_name, .attributes = {{VI_ATTR_TERMCHAR_EN, std::uint64_t{VI_TRUE}}}});
+    visa_sim::queue_output(serial_name, "ab");
+    visa_sim::widen_next(VI_ATTR_INTF_TYPE, 4);
+    visa_sim::widen_next(VI_ATTR_TERMCHAR_EN, 4);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 2, 0)), "[byte[2],2,0]");
+    EXPECT_EQ(visa_sim::call_log().size(), 7u);
+    EXPECT_EQ(serial_settings_of(s.vi), (serial_settings{VI_TRUE, VI_ASRL_END_TERMCHAR}));
+}
+
 // ---- writes ----
 
 TEST_F(Natives, WriteSendsTheLowByteOfEachCharacter) {
@@ -824,6 +836,14 @@ TEST_F(Natives, GetVendorAsksTheResourceManager) {
     visa_sim::fail_next("viOpenDefaultRM", VI_ERROR_SYSTEM_ERROR);
     EXPECT_EQ(visa->GetVendor(), 0);
     EXPECT_EQ(last_status(), VI_ERROR_SYSTEM_ERROR);
+    EXPECT_EQ(visa_sim::open_sessions(), 0);
+}
+
+TEST_F(Natives, GetVendorReadsTheManufacturerIntoAWholeWord) {
+    // A library that writes the 16-bit id as 32 bits writes within the word.
+    visa_sim::widen_next(VI_ATTR_RSRC_MANF_ID, 4);
+    EXPECT_EQ(visa->GetVendor(), 1);
+    EXPECT_EQ(visa_sim::call_log(), (log_lines{"viOpenDefaultRM(&)", "viGetAttribute(1,0x3FFF0175,&)", "viClose(1)"}));
     EXPECT_EQ(visa_sim::open_sessions(), 0);
 }
 
