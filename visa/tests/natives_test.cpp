@@ -611,6 +611,10 @@ TEST_F(Natives, TheEventNativesAnswerWithoutAVisaCall) {
 TEST_F(Natives, TranslateErrorCodeDropsTheNameBeforeTheColon) {
     const session s = open(gpib_name);
     const std::string long_text = std::string(1021, 'x') + ":y";  // the colon at byte 1021 of 1023
+    // Texts that fill all 1024 bytes, with no zero after them.
+    const std::string full_colon_last = std::string(1023, 'x') + ":";
+    const std::string full_colon_next_to_last = std::string(1022, 'x') + ":y";
+    const std::string full_colon_early = "VI_ERROR_X: " + std::string(1012, 'z');
     struct row {
         const char* what;
         std::optional<std::string> text;  // scripted, or the library's own
@@ -625,6 +629,10 @@ TEST_F(Natives, TranslateErrorCodeDropsTheNameBeforeTheColon) {
         {"the first colon counts", "A: b: c", static_cast<ViStatus>(0xBFFF0126), "b: c"},
         {"empty", "", static_cast<ViStatus>(0xBFFF0127), ""},
         {"two bytes after a colon near the end", long_text, static_cast<ViStatus>(0xBFFF0128), ""},
+        {"the whole buffer, its last byte a colon", full_colon_last, static_cast<ViStatus>(0xBFFF0129), ""},
+        {"the whole buffer, a colon next to its end", full_colon_next_to_last, static_cast<ViStatus>(0xBFFF012A), ""},
+        {"the whole buffer, as far as it goes", full_colon_early, static_cast<ViStatus>(0xBFFF012B),
+         std::string(1012, 'z')},
     };
     visa_sim::set_desc_probe(1024);
     for (const row& r : rows) {
