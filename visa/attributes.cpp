@@ -144,8 +144,9 @@ jint visa_set_property_full(JNIEnv*, jobject, jint vi, jint code, jint value) {
 }
 
 jint visa_get_vendor(JNIEnv*, jobject) {
-    constexpr ViUInt16 vendor_manufacturer_id = 0xFFD;
-    ViUInt16 manufacturer = 0;
+    constexpr std::uint32_t vendor_manufacturer_id = 0xFFD;
+    // A zeroed 32-bit word, as for Get: the library fills the id's 16 bits.
+    std::uint32_t manufacturer = 0;
     ViSession resource_manager = 0;
     if (record(viOpenDefaultRM(&resource_manager)) < 0) return 0;
     if (record(viGetAttribute(resource_manager, VI_ATTR_RSRC_MANF_ID, &manufacturer)) < 0) manufacturer = 0;

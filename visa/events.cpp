@@ -10,6 +10,7 @@
 #include "malloc_ptr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -138,9 +139,11 @@ ViStatus _VI_FUNCH visa_event_handler(ViSession, ViEventType event_type, ViEvent
         }
         case VI_EVENT_VXI_SIGP: code = 3; break;
         case VI_EVENT_TRIG: {
-            ViInt16 id = 0;
+            // The signed 16-bit id, read into a zeroed 32-bit word that a
+            // library writing it wider still writes within.
+            std::uint32_t id = 0;
             if (viGetAttribute(context, VI_ATTR_RECV_TRIG_ID, &id) < 0) id = 0;
-            code = id + 10;
+            code = static_cast<ViInt16>(static_cast<ViUInt16>(id)) + 10;
             break;
         }
         default: return VI_SUCCESS;

@@ -57,7 +57,9 @@ jobjectArray status_array(const boxing& box, ViStatus status) { return box.objec
 class serial_termination_off {
 public:
     explicit serial_termination_off(ViSession vi) : vi_(vi) {
-        ViUInt16 type = 0;
+        // Both 16-bit attributes are read into zeroed 32-bit words, which a
+        // library that writes them wider still writes within.
+        std::uint32_t type = 0;
         serial_ = viGetAttribute(vi, VI_ATTR_INTF_TYPE, &type) >= 0 && type == VI_INTF_ASRL;
         if (!serial_) return;
         if (viGetAttribute(vi, VI_ATTR_TERMCHAR_EN, &saved_) < 0) saved_ = VI_FALSE;
@@ -76,7 +78,7 @@ public:
 private:
     ViSession vi_;
     bool serial_ = false;
-    ViBoolean saved_ = VI_FALSE;
+    std::uint32_t saved_ = VI_FALSE;
 };
 
 template <typename Array>

@@ -263,6 +263,12 @@ TEST_F(Events, EachEventIsToldAsCodeAndValueOnTheLibrarysThread) {
         {"trigger 0", [](const session&) { visa_sim::raise_trigger(vxi_name, VI_TRIG_TTL0); }, {10, 0}},
         {"trigger 7", [](const session&) { visa_sim::raise_trigger(vxi_name, VI_TRIG_TTL7); }, {17, 0}},
         {"the software trigger", [](const session&) { visa_sim::raise_trigger(vxi_name, VI_TRIG_SW); }, {9, 0}},
+        {"a trigger id the library writes as 32 bits",
+         [](const session&) {
+             visa_sim::widen_next(VI_ATTR_RECV_TRIG_ID, 4);
+             visa_sim::raise_trigger(vxi_name, VI_TRIG_SW);
+         },
+         {9, 0}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -401,6 +401,18 @@ TEST_F(Natives, ReadBinaryOnAnotherInterfaceChangesNoAttribute) {
     EXPECT_EQ(visa_sim::call_log().size(), 2u);
 }
 
+TEST_F(Natives, ReadBinaryReadsTheSerialAttributesIntoWholeWords) {
+    // A library that writes them wider than their 16 bits stays within what
+    // the adaptor hands it, and the session is still seen as serial.
+    const session s = open({.name = serial_name, .attributes = {{VI_ATTR_TERMCHAR_EN, std::uint64_t{VI_TRUE}}}});
+    visa_sim::queue_output(serial_name, "ab");
+    visa_sim::widen_next(VI_ATTR_INTF_TYPE, 4);
+    visa_sim::widen_next(VI_ATTR_TERMCHAR_EN, 4);
+    EXPECT_EQ(show(env, visa->ReadBinary(s.vi, 2, 0)), "[byte[2],2,0]");
+    EXPECT_EQ(visa_sim::call_log().size(), 7u);
+    EXPECT_EQ(serial_settings_of(s.vi), (serial_settings{VI_TRUE, VI_ASRL_END_TERMCHAR}));
+}
+
 // ---- writes ----
 
 TEST_F(Natives, WriteSendsTheLowByteOfEachCharacter) {
@@ -599,6 +611,10 @@ TEST_F(Natives, TheEventNativesAnswerWithoutAVisaCall) {
 TEST_F(Natives, TranslateErrorCodeDropsTheNameBeforeTheColon) {
     const session s = open(gpib_name);
     const std::string long_text = std::string(1021, 'x') + ":y";  // the colon at byte 1021 of 1023
+    // Texts that fill all 1024 bytes, with no zero after them.
+    const std::string full_colon_last = std::string(1023, 'x') + ":";
+    const std::string full_colon_next_to_last = std::string(1022, 'x') + ":y";
+    const std::string full_colon_early = "VI_ERROR_X: " + std::string(1012, 'z');
     struct row {
         const char* what;
         std::optional<std::string> text;  // scripted, or the library's own
@@ -613,6 +629,10 @@ TEST_F(Natives, TranslateErrorCodeDropsTheNameBeforeTheColon) {
         {"the first colon counts", "A: b: c", static_cast<ViStatus>(0xBFFF0126), "b: c"},
         {"empty", "", static_cast<ViStatus>(0xBFFF0127), ""},
         {"two bytes after a colon near the end", long_text, static_cast<ViStatus>(0xBFFF0128), ""},
+        {"the whole buffer, its last byte a colon", full_colon_last, static_cast<ViStatus>(0xBFFF0129), ""},
+        {"the whole buffer, a colon next to its end", full_colon_next_to_last, static_cast<ViStatus>(0xBFFF012A), ""},
+        {"the whole buffer, as far as it goes", full_colon_early, static_cast<ViStatus>(0xBFFF012B),
+         std::string(1012, 'z')},
     };
     visa_sim::set_desc_probe(1024);
     for (const row& r : rows) {
@@ -824,6 +844,14 @@ TEST_F(Natives, GetVendorAsksTheResourceManager) {
     visa_sim::fail_next("viOpenDefaultRM", VI_ERROR_SYSTEM_ERROR);
     EXPECT_EQ(visa->GetVendor(), 0);
     EXPECT_EQ(last_status(), VI_ERROR_SYSTEM_ERROR);
+    EXPECT_EQ(visa_sim::open_sessions(), 0);
+}
+
+TEST_F(Natives, GetVendorReadsTheManufacturerIntoAWholeWord) {
+    // A library that writes the 16-bit id as 32 bits writes within the word.
+    visa_sim::widen_next(VI_ATTR_RSRC_MANF_ID, 4);
+    EXPECT_EQ(visa->GetVendor(), 1);
+    EXPECT_EQ(visa_sim::call_log(), (log_lines{"viOpenDefaultRM(&)", "viGetAttribute(1,0x3FFF0175,&)", "viClose(1)"}));
     EXPECT_EQ(visa_sim::open_sessions(), 0);
 }
 

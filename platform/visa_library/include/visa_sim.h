@@ -256,6 +256,12 @@ VISA_SIM_API void status_next(const std::string& function, ViStatus status, int 
 // out and then reports `count` as its returned count, whatever it moved, as a
 // misbehaving library might.
 VISA_SIM_API void count_next(const std::string& function, ViUInt32 count, int skip = 0);
+// The next viGetAttribute of `attribute` writes its value in `bytes` bytes
+// (1, 2, 4 or 8), converted as C converts the attribute's type to an integer
+// of that width, in place of its own width, as a library that takes the
+// attribute for another type might. Throws std::invalid_argument for another
+// width.
+VISA_SIM_API void widen_next(ViAttr attribute, std::size_t bytes);
 // The text viStatusDesc gives for a status, in place of its own (also empty),
 // with VI_SUCCESS. A text of 1024 bytes or more fills the 1024 bytes a
 // caller should hand in, with no terminating zero; a shorter one ends with one.

@@ -189,16 +189,11 @@ std::uint64_t attr_truncate(attr_type type, std::uint64_t value) {
     }
 }
 
-void attr_store(attr_type type, const attribute_value& value, void* out) {
-    if (type == attr_type::string) {
-        const std::string* text = std::get_if<std::string>(&value);
-        const std::string s = text ? text->substr(0, 255) : std::string();
-        std::memcpy(out, s.c_str(), s.size() + 1);
-        return;
-    }
-    const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
-    const std::uint64_t v = number ? attr_truncate(type, *number) : 0;
-    switch (attr_width(type)) {
+namespace {
+
+// The low `bytes` bytes of v, in the host's order.
+void store_number(std::uint64_t v, std::size_t bytes, void* out) {
+    switch (bytes) {
     case 1: {
         const auto b = static_cast<std::uint8_t>(v);
         std::memcpy(out, &b, 1);
@@ -216,6 +211,30 @@ void attr_store(attr_type type, const attribute_value& value, void* out) {
     }
     default: std::memcpy(out, &v, 8);
     }
+}
+
+std::uint64_t number_of(attr_type type, const attribute_value& value) {
+    const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
+    return number ? attr_truncate(type, *number) : 0;
+}
+
+}  // namespace
+
+void attr_store(attr_type type, const attribute_value& value, void* out) {
+    if (type == attr_type::string) {
+        const std::string* text = std::get_if<std::string>(&value);
+        const std::string s = text ? text->substr(0, 255) : std::string();
+        std::memcpy(out, s.c_str(), s.size() + 1);
+        return;
+    }
+    store_number(number_of(type, value), attr_width(type), out);
+}
+
+void attr_store_as(attr_type type, const attribute_value& value, std::size_t bytes, void* out) {
+    std::uint64_t v = number_of(type, value);
+    if (type == attr_type::i16) v = static_cast<std::uint64_t>(std::int64_t{static_cast<std::int16_t>(v)});
+    if (type == attr_type::i32) v = static_cast<std::uint64_t>(std::int64_t{static_cast<std::int32_t>(v)});
+    store_number(v, bytes, out);
 }
 
 void default_attributes(const resource_name& n, attribute_map& global, attribute_map& local) {

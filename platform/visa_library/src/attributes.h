@@ -38,6 +38,9 @@ std::uint64_t attr_truncate(attr_type type, std::uint64_t value);
 // Writes a value of the attribute into the caller's memory, in its own width;
 // a text is copied with its terminating zero (at most 256 bytes).
 void attr_store(attr_type type, const attribute_value& value, void* out);
+// The same for a number in `bytes` bytes (1, 2, 4 or 8) in place of its own
+// width: sign-extended for a signed type, zero-extended otherwise, or cut.
+void attr_store_as(attr_type type, const attribute_value& value, std::size_t bytes, void* out);
 
 // The starting attributes of a resource of that name (interface defaults).
 void default_attributes(const resource_name& name, attribute_map& global, attribute_map& local);

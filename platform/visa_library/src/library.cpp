@@ -206,6 +206,7 @@ void reset() {
     l.next_object = 1;
     l.next_event_context = 0x40000001;
     l.faults.clear();
+    l.widened.clear();
     l.status_texts.clear();
     l.desc_probe = 0;
     l.log_enabled = true;
@@ -387,6 +388,14 @@ void count_next(const std::string& function, ViUInt32 count, int skip) {
     library& l = lib();
     std::lock_guard lock(l.m);
     l.faults.push_back({function, fault::kind::count, VI_SUCCESS, count, skip});
+}
+
+void widen_next(ViAttr attribute, std::size_t bytes) {
+    if (bytes != 1 && bytes != 2 && bytes != 4 && bytes != 8)
+        throw std::invalid_argument("an attribute value has 1, 2, 4 or 8 bytes");
+    library& l = lib();
+    std::lock_guard lock(l.m);
+    l.widened[attribute] = bytes;
 }
 
 void set_status_text(ViStatus status, const std::string& text) {

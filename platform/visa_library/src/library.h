@@ -111,6 +111,7 @@ struct library {
     ViObject next_event_context = 0x40000001;
 
     std::vector<fault> faults;
+    std::map<ViAttr, std::size_t> widened;  // widen_next: bytes of the next read
     std::map<ViStatus, std::string> status_texts;
     std::size_t desc_probe = 0;
 

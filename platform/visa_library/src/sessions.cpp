@@ -286,7 +286,12 @@ ViStatus visa_sim_viGetAttribute(ViObject vi, ViAttr attrName, void* attrValue) 
     const auto value = spec ? read_attribute(l, *obj, attrName) : std::nullopt;
     if (!value) return c.result(VI_ERROR_NSUP_ATTR);
     if (!attrValue) return c.result(VI_ERROR_USER_BUF);
-    attr_store(spec->type, *value, attrValue);
+    if (const auto wide = l.widened.find(attrName); wide != l.widened.end() && spec->type != attr_type::string) {
+        attr_store_as(spec->type, *value, wide->second, attrValue);
+        l.widened.erase(wide);
+    } else {
+        attr_store(spec->type, *value, attrValue);
+    }
     return c.result(VI_SUCCESS);
 }
 

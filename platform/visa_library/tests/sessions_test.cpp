@@ -490,6 +490,26 @@ TEST_F(Faults, ReturnedCountsCanLie) {
     viClose(vi);
 }
 
+TEST_F(Faults, AttributesCanBeWrittenWiderThanTheirType) {
+    ViSession vi = open("VXI0::3::INSTR");
+    // Once only, then the attribute's own width again.
+    visa_sim::widen_next(VI_ATTR_RSRC_MANF_ID, 4);
+    EXPECT_EQ(attribute(vi, VI_ATTR_RSRC_MANF_ID), 0xFFFFFFFF'00000FFDull);
+    EXPECT_EQ(attribute(vi, VI_ATTR_RSRC_MANF_ID), 0xFFFFFFFF'FFFF0FFDull);
+    // Signed types widen with their sign.
+    visa_sim::widen_next(VI_ATTR_SLOT, 8);
+    unsigned long long word = 0;
+    EXPECT_EQ(viGetAttribute(vi, VI_ATTR_SLOT, &word), VI_SUCCESS);
+    EXPECT_EQ(word, ~0ull);
+    visa_sim::widen_next(VI_ATTR_VXI_LA, 4);
+    EXPECT_EQ(attribute(vi, VI_ATTR_VXI_LA), 0xFFFFFFFF'00000003ull);
+    // A narrower width cuts: 2000 in 8 bits.
+    visa_sim::widen_next(VI_ATTR_TMO_VALUE, 1);
+    EXPECT_EQ(attribute(vi, VI_ATTR_TMO_VALUE), 0xFFFFFFFF'FFFFFFD0ull);
+    EXPECT_THROW(visa_sim::widen_next(VI_ATTR_SLOT, 3), std::invalid_argument);
+    viClose(vi);
+}
+
 TEST_F(Attributes, SetFromTheTestWithoutACall) {
     ViSession vi = open("VXI0::3::INSTR");
     visa_sim::clear_call_log();
