@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,11 @@ alias_info resolve_alias_info(ViSession resource_manager, const char* name) {
     ViChar match_buffer[VI_FIND_BUFLEN] = {};
     info.status = record(viFindRsrc(resource_manager, name, &list, &count, match_buffer));
     if (info.status < 0) return info;
+    // Closed on every road, also when a text cannot be had (not recorded).
+    const struct find_list_closer {
+        ViFindList list;
+        ~find_list_closer() { viClose(list); }
+    } closer{list};
     const std::string match = text_of(match_buffer, sizeof match_buffer);
 
     const auto take = [&](int road, std::string first, std::string second) {
@@ -168,11 +174,12 @@ alias_info resolve_alias_info(ViSession resource_manager, const char* name) {
     } else {
         info.status = VI_ERROR_RSRC_NFOUND;
     }
-    viClose(list);
     return info;
 }
 
-jobjectArray visa_get_alias_info(JNIEnv* env, jobject, jstring name) {
+namespace {
+
+jobjectArray get_alias_info(JNIEnv* env, jobject, jstring name) {
     const kelvane::jni::utf_chars chars(env, name);
     if (chars.data() == nullptr) return nullptr;
     const resource_manager_of_call resource_manager;
@@ -183,7 +190,7 @@ jobjectArray visa_get_alias_info(JNIEnv* env, jobject, jstring name) {
     return alias_result(env, info.resource_class, first_is_the_name ? name : nullptr, info.first, info.second);
 }
 
-jobjectArray get_alias_info_ex(JNIEnv* env, jobject, jstring name) {
+jobjectArray get_alias_info_parsed(JNIEnv* env, jobject, jstring name) {
     const kelvane::jni::utf_chars chars(env, name);
     if (chars.data() == nullptr) return nullptr;
     const resource_manager_of_call resource_manager;
@@ -199,6 +206,26 @@ jobjectArray get_alias_info_ex(JNIEnv* env, jobject, jstring name) {
     }
     return alias_result(env, text_of(resource_class, sizeof resource_class), nullptr,
                         text_of(expanded, sizeof expanded), text_of(alias, sizeof alias));
+}
+
+}  // namespace
+
+jobjectArray visa_get_alias_info(JNIEnv* env, jobject self, jstring name) {
+    // The texts of the call are the adaptor's own; without memory for them
+    // the answer is null, as for any other failure.
+    try {
+        return get_alias_info(env, self, name);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+jobjectArray get_alias_info_ex(JNIEnv* env, jobject self, jstring name) {
+    try {
+        return get_alias_info_parsed(env, self, name);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 }  // namespace visa

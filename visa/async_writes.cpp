@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
-#include <vector>
 
 namespace visa::async_writes {
 namespace {
@@ -41,12 +41,16 @@ ViStatus start(ViSession vi, owned_bytes copy, std::size_t size, ViJobId* job) {
     if (status < 0) return status;
     *job = id;
     owned_bytes replaced;  // freed outside the lock
-    {
+    try {
         table& t = copies();
         const std::lock_guard<std::mutex> guard(t.lock);
         // A library gives a job id again only after that job has ended.
         owned_bytes& slot = t.copies[job_key{vi, id}];
         replaced = std::exchange(slot, std::move(copy));
+    } catch (const std::bad_alloc&) {
+        // The library is writing from the copy: without a place in the table
+        // it can never be freed safely, so it is left for the process.
+        static_cast<void>(copy.release());
     }
     return status;
 }
@@ -66,16 +70,12 @@ ViStatus stop(ViSession vi, ViJobId job) {
 }
 
 void session_closed(ViSession vi) {
-    std::vector<owned_bytes> released;  // freed outside the lock
-    {
-        table& t = copies();
-        const std::lock_guard<std::mutex> guard(t.lock);
-        auto it = t.copies.lower_bound(job_key{vi, 0});
-        while (it != t.copies.end() && it->first.session == vi) {
-            released.push_back(std::move(it->second));
-            it = t.copies.erase(it);
-        }
-    }
+    // Freed under the lock: collecting them first would need memory that
+    // may not be there.
+    table& t = copies();
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.copies.lower_bound(job_key{vi, 0});
+    while (it != t.copies.end() && it->first.session == vi) it = t.copies.erase(it);
 }
 
 std::size_t copies_held() {
