@@ -6,6 +6,7 @@
 #include "routines.h"
 #include "status_source.h"
 
+#include "async_listener.h"
 #include "jni_support.h"
 
 #include <algorithm>
@@ -93,37 +94,13 @@ jint armed(JNIEnv* env, jint ud, jobject listener, bool started) {
     return result;
 }
 
-// Both calls are made whatever the first one leaves; nothing stays pending.
-void report(JNIEnv* env, jobject listener, jint code, jint value) {
-    const local_ref<jclass> cls(env, env->GetObjectClass(listener));
-    const jmethodID queue_action = cls ? env->GetMethodID(cls.get(), "queueAction", "(I)V") : nullptr;
-    if (queue_action == nullptr) {
-        clear_exception(env);
-        return;
-    }
-    env->CallVoidMethod(listener, queue_action, code);
-    clear_exception(env);
-    env->CallVoidMethod(listener, queue_action, value);
-    clear_exception(env);
-}
-
 }  // namespace
 
 int notify_callback(int ud, int ibsta, int, long ibcntl, void* ref) {
     const std::optional<outstanding> o = claim(ud, static_cast<jobject>(ref));
     if (!o) return 0;
-    JavaVM* vm = java_vm.load();
-    JNIEnv* env = nullptr;
-    bool attached_here = false;
-    if (vm != nullptr) {
-        const jint got = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-        if (got == JNI_EDETACHED) {
-            attached_here = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK;
-            if (!attached_here) env = nullptr;
-        } else if (got != JNI_OK) {
-            env = nullptr;
-        }
-    }
+    const kelvane::jni::attached_thread thread(java_vm.load());
+    JNIEnv* env = thread.env();
     if (env == nullptr) {
         // No report without an environment; a later native gives it back.
         try {
@@ -134,9 +111,8 @@ int notify_callback(int ud, int ibsta, int, long ibcntl, void* ref) {
         }
         return 0;
     }
-    report(env, o->listener, (ibsta & END) != 0 ? 0 : 1, static_cast<jint>(ibcntl));
+    kelvane::jni::report_to_listener(env, o->listener, (ibsta & END) != 0 ? 0 : 1, static_cast<jint>(ibcntl));
     release(env, *o);
-    if (attached_here) vm->DetachCurrentThread();
     return 0;
 }
 

@@ -92,7 +92,9 @@ answer ask(JNIEnv* env, int dev, jobjectArray queries, jsize nq, std::string& re
         // and never more than its modified UTF-8 form holds.
         driver::ibwrt(dev, bytes.data(), static_cast<std::size_t>(env->GetStringLength(query.get())));
         if (failed(status_word())) continue;
-        char buffer[reply_room];
+        // Zeroed: a count that tells of more than the driver placed (as after
+        // a failed read) must not carry stale bytes into the reply.
+        char buffer[reply_room] = {};
         driver::ibrd(dev, buffer, reply_limit);
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(byte_count(), reply_limit));
         reply.assign(buffer, n);

@@ -75,7 +75,9 @@ jobjectArray gpib_read_text(JNIEnv* env, jint ud, jint count) {
     const boxing box(env);
     if (!box.ok()) return nullptr;
     if (count < 0) return error_array(box, invalid_argument);
-    const malloc_ptr<char> buffer(static_cast<char*>(std::malloc(static_cast<std::size_t>(count) + 1)));
+    // Zeroed: in quilfen the count may come from another thread's call and
+    // tell of more than this read placed; those bytes must not reach the text.
+    const malloc_ptr<char> buffer(static_cast<char*>(std::calloc(static_cast<std::size_t>(count) + 1, 1)));
     if (!buffer) return error_array(box, invalid_argument);
     driver::ibrd(ud, buffer.get(), static_cast<std::size_t>(count));
     const std::int32_t status = status_word();

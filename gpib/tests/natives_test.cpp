@@ -251,7 +251,12 @@ TEST_P(Natives, ReadErrors) {
     EXPECT_EQ(show(env, gpib->Read(ud, -1)), "[-4]");
     EXPECT_EQ(show(env, gpib->Read(ud, std::numeric_limits<jint>::min())), "[-4]");
     EXPECT_EQ(gpib_sim::call_log().size(), 1u);
-    // A driver that claims more bytes than asked for cannot make the read overrun.
+    // A driver that claims more bytes than it placed puts no byte into the
+    // text that the instrument did not send.
+    gpib_sim::queue_output(0, pad, "ab", true);
+    gpib_sim::count_next("ibrd", 50);
+    EXPECT_EQ(show(env, gpib->Read(ud, 100)), "[\"ab\",1]");
+    // Nor can one that claims more than asked for make the read overrun.
     gpib_sim::queue_output(0, pad, "abcdef", true);
     gpib_sim::count_next("ibrd", 1000);
     EXPECT_EQ(show(env, gpib->Read(ud, 3)), "[\"abc\",1]");
@@ -622,6 +627,17 @@ TEST_P(WithoutDriver, EveryDriverCallFailsWithEdvr) {
     EXPECT_EQ(show(env, gpib->Read(ud, 10)), "[0]");
     EXPECT_EQ(show(env, gpib->ReadBinary(ud, 10, 2)), "[0]");
     EXPECT_EQ(show(env, gpib->ReadBinary(ud, 10, 6)), "[0]");
+    // drammock's asynchronous starts fail like any driver call, and each one
+    // leaves nothing outstanding behind it; quilfen's make no driver call.
+    jobject listener = java_string(u"listener");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(gpib->ReadBinaryByteAsync(listener, ud, 10), ni() ? 0 : -1000);
+        EXPECT_EQ(gpib->WriteBinaryByteAsync(listener, ud, env->NewByteArray(3)), ni() ? 0 : -1000);
+    }
+    EXPECT_EQ(gpib->StopAsync(ud), ni() ? 0 : 1);
+    const jbyteArray data = gpib->GetAsyncReadData(ud, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(env->GetArrayLength(data), ni() ? 4 : 0);
     // Natives that make no driver call behave as usual.
     EXPECT_EQ(gpib->Find(), 0);
     EXPECT_EQ(gpib->HwInfo(4), ni() ? "NI-488" : "Measurement Computing Corporation GPIB Driver");

@@ -216,6 +216,19 @@ TEST_P(SearchReplies, EveryByteOfTheReplyUpToTheLimitIsKept) {
     }
 }
 
+// A read whose count tells of more bytes than it placed: an NI-488.2 driver
+// gives the system's error code as the count of a read that failed with
+// EDVR, and quilfen's count may come from another thread's call. The first
+// reply fills the room the second one leaves.
+TEST_P(SearchReplies, TheReplyHoldsOnlyBytesTheInstrumentSent) {
+    add_answering(0, 1, "ID?", std::string(100, 'z'));
+    add_answering(0, 2, "ID?", std::string(40, 'y'));
+    gpib_sim::status_next("ibrd", 0, 0);  // the first read as it is
+    gpib_sim::count_next("ibrd", 100);
+    EXPECT_EQ(entries(gpib->FindInstruments(boards({0}), queries({"ID?"}))),
+              (std::vector<entry>{{0, 1, std::u16string(100, u'z')}, {0, 2, std::u16string(40, u'y')}}));
+}
+
 // ---- FindInstruments: which boards, how many ----
 
 TEST_P(Search, BoardsInTheOrderGivenSkippingThoseThatDoNotOpen) {

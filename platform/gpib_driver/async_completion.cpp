@@ -54,8 +54,9 @@ void on_bus_thread(std::function<void(std::unique_lock<std::mutex>&)> work) {
     }).detach();
 }
 
+// The transfer has ended, whatever its outcome: CMPL is set, also beside ERR.
 void finish(descriptor_slot& d, const io_result& r) {
-    d.io_status = {r.bits, r.error, r.count};
+    d.io_status = {r.bits | CMPL, r.error, r.count};
     d.io_active = false;
     d.io_unreported = true;
     bus().cv.notify_all();

@@ -110,7 +110,8 @@ TEST_F(BusAsync, HeldTransfersWaitUntilReleasedAndStopAbortsThem) {
     ASSERT_TRUE(gpib_sim::wait_until_idle(5s));
     const auto reports = rec.taken();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].ibsta & ERR, ERR);
+    // Aborted, and still the completion that CMPL announces.
+    EXPECT_EQ(reports[0].ibsta & (ERR | CMPL), ERR | CMPL);
     EXPECT_EQ(reports[0].iberr, gpib_sim::EABO);
     EXPECT_EQ(reports[0].count, 0);
     // Released, the next transfer runs at once.
