@@ -1,5 +1,8 @@
 # Warnings, sanitizers and the toolchain lookups every folder relies on.
 
+# What a library exports and imports, and the natives a Java class declares.
+include(KelvaneExports)
+
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     # Before the warning flags, which are ours, not GoogleTest's.
     include(KelvaneWindows)

@@ -2,6 +2,7 @@
 // simulated library, with the alias list in registry files written by the
 // tests (KELVANE_REGISTRY, set by natives_main.cpp). Whether the registry
 // was read at all is seen through inotify on the file's folder.
+#include "alias_files.h"
 #include "natives_fixture.h"
 
 #include "visa_sim.h"
@@ -22,8 +23,6 @@ namespace {
 
 using namespace visa_testing;
 namespace fs = std::filesystem;
-
-constexpr const char* alias_section = "SOFTWARE\\Tektronix\\TekVisa\\Alias";
 
 // The registry file, and whether anything opened it since it was written.
 class registry_file {
@@ -69,32 +68,6 @@ private:
     fs::path path_;
     int watch_ = -1;
 };
-
-constexpr const char* reg5_header = "Windows Registry Editor Version 5.00\r\n\r\n";
-
-// The alias key's section below a root, with its value lines.
-std::string section(const std::string& root, const std::string& values) {
-    return "[" + root + "\\" + alias_section + "]\r\n" + values + "\r\n";
-}
-// The value line "Current"="list", with the file's escapes.
-std::string current(const std::string& list) {
-    std::string quoted;
-    for (char c : list) {
-        if (c == '\\' || c == '"') quoted += '\\';
-        quoted += c;
-    }
-    return "\"Current\"=\"" + quoted + "\"\r\n";
-}
-std::string user_list(const std::string& list) { return reg5_header + section("HKEY_CURRENT_USER", current(list)); }
-
-// A list of exactly `bytes` bytes, its terminating zero included, whose last
-// pair is GPIB0::5::INSTR;scope1, so that only the whole list finds it.
-std::string list_of_size(std::size_t bytes) {
-    const std::string last = ";GPIB0::5::INSTR;scope1";
-    std::string list = "X;Y;";
-    list += std::string(bytes - 1 - list.size() - 2 - last.size(), 'p') + ";q";
-    return list + last;
-}
 
 class Aliases : public Natives {
 protected:

@@ -4,11 +4,13 @@
 // libkelvane_visa_sim.so (CMake target kelvane_visa_sim). The VISA library
 // proper, libvisa.so with SONAME libvisa.so (target kelvane_visa_library, in
 // the folder KELVANE_VISA_LIBRARY_DIR), is a thin front that exports the vi*
-// functions of visa.h and forwards each to that state. A second front,
-// libvisa.so in KELVANE_VISA_ALT_LIBRARY_DIR (target
-// kelvane_visa_library_alt), is the same code under another front name, so a
-// test can tell through front_calls() which libvisa.so the dynamic loader
-// chose (LD_LIBRARY_PATH over RUNPATH). A test links kelvane_visa_sim,
+// functions of visa.h and forwards each to that state. On Windows the front
+// is VISA64.dll, exporting each function by name and by its standard ordinal
+// (VISA64.def), beside libkelvane_visa_sim.dll. A second front, in
+// KELVANE_VISA_ALT_LIBRARY_DIR (target kelvane_visa_library_alt), is the same
+// code under another front name, so a test can tell through front_calls()
+// which library the dynamic loader chose (LD_LIBRARY_PATH over RUNPATH;
+// on Windows the order of the PATH folders). A test links kelvane_visa_sim,
 // scripts the simulation here, and lets the code under test link libvisa.so.
 // The state outlives any load or release of a front.
 //
@@ -153,7 +155,13 @@
 
 #include "visa.h"
 
+#if !defined(_WIN32)
 #define VISA_SIM_API __attribute__((visibility("default")))
+#elif defined(KELVANE_VISA_SIM_BUILDING)
+#define VISA_SIM_API __declspec(dllexport)
+#else
+#define VISA_SIM_API __declspec(dllimport)
+#endif
 
 namespace visa_sim {
 

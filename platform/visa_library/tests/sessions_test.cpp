@@ -528,8 +528,8 @@ TEST_F(Attributes, SetFromTheTestWithoutACall) {
 }
 
 // Run twice by CTest: with the library the build links, and with the second
-// one first on LD_LIBRARY_PATH; KELVANE_EXPECTED_FRONT names the one that
-// must answer.
+// one first on LD_LIBRARY_PATH (Windows: first on PATH); KELVANE_EXPECTED_FRONT
+// names the one that must answer.
 TEST(Front, TheLibrarySearchDecides) {
     const char* expected = std::getenv("KELVANE_EXPECTED_FRONT");
     ASSERT_NE(expected, nullptr);
