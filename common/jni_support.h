@@ -9,7 +9,7 @@
 #include <bit>
 #include <utility>
 
-// The widths the JNI specification gives its platform-dependent types; the
+// The widths that JNI fixes for its platform-dependent types; the
 // jni_md.h of each target (our own one for Windows) must keep to them.
 static_assert(sizeof(jbyte) == 1 && sizeof(jint) == 4 && sizeof(jlong) == 8,
               "jni_md.h does not give jbyte, jint and jlong 8, 32 and 64 bits");
