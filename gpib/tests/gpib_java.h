@@ -32,15 +32,9 @@ inline std::string case_name(const ::testing::TestParamInfo<build_case>& info) {
 // arrays as type[length], null as null, e.g. ["ABC",1] or [int[4],2,1].
 std::string show(JNIEnv* env, jobject value);
 
-class gpib_java {
+class gpib_java : public kelvane::testing::java_instance {
 public:
-    gpib_java(JNIEnv* env, const build_case& build) : env_(env) {
-        cls_ = env->FindClass(build.java_class);
-        if (kelvane::testing::fail_on_exception(env, build.java_class) || cls_ == nullptr) return;
-        const jmethodID init = env->GetMethodID(cls_, "<init>", "()V");
-        object_ = env->NewObject(cls_, init);
-        kelvane::testing::fail_on_exception(env, "new instance");
-    }
+    gpib_java(JNIEnv* env, const build_case& build) : java_instance(env, build.java_class) {}
 
     jint Create(jint board, jint pad, jint sad, jint eot, jint eos) {
         return call<jint>("Create", "(IIIIII)I", board, pad, sad, 0, eot, eos);
@@ -97,29 +91,9 @@ public:
     }
     jint StopAsync(jint ud) { return call<jint>("StopAsync", "(I)I", ud); }
 
-    bool usable() const { return object_ != nullptr; }
 
 private:
-    template <typename R, typename... A>
-    R call(const char* name, const char* signature, A... args) {
-        const jmethodID method = env_->GetMethodID(cls_, name, signature);
-        if (kelvane::testing::fail_on_exception(env_, name) || method == nullptr) return R{};
-        R result{};
-        if constexpr (std::is_same_v<R, jint>) {
-            result = env_->CallIntMethod(object_, method, args...);
-        } else if constexpr (std::is_same_v<R, jdouble>) {
-            result = env_->CallDoubleMethod(object_, method, args...);
-        } else {
-            result = env_->CallObjectMethod(object_, method, args...);
-        }
-        kelvane::testing::fail_on_exception(env_, name);
-        return result;
-    }
     std::string text(jobject s) { return kelvane::testing::utf8(env_, static_cast<jstring>(s)); }
-
-    JNIEnv* env_;
-    jclass cls_ = nullptr;
-    jobject object_ = nullptr;
 };
 
 }  // namespace gpib_testing

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace visa_testing {
@@ -24,17 +23,9 @@ std::string show(JNIEnv* env, jobject value);
 // The elements of a String[] as UTF-8, or none for null.
 std::vector<std::string> strings(JNIEnv* env, jobjectArray array);
 
-class visa_java {
+class visa_java : public kelvane::testing::java_instance {
 public:
-    explicit visa_java(JNIEnv* env) : env_(env) {
-        cls_ = env->FindClass(visa_tek_class);
-        if (kelvane::testing::fail_on_exception(env, visa_tek_class) || cls_ == nullptr) return;
-        const jmethodID init = env->GetMethodID(cls_, "<init>", "()V");
-        object_ = env->NewObject(cls_, init);
-        kelvane::testing::fail_on_exception(env, "new VisaTEK");
-    }
-
-    bool usable() const { return object_ != nullptr; }
+    explicit visa_java(JNIEnv* env) : java_instance(env, visa_tek_class) {}
 
     // Sessions and resource search.
     jintArray Create(jobject listener, jstring name) {
@@ -110,31 +101,7 @@ public:
     }
 
 private:
-    template <typename R, typename... A>
-    R call(const char* name, const char* signature, A... args) {
-        const jmethodID method = env_->GetMethodID(cls_, name, signature);
-        if (kelvane::testing::fail_on_exception(env_, name) || method == nullptr) return R();
-        if constexpr (std::is_void_v<R>) {
-            env_->CallVoidMethod(object_, method, args...);
-            kelvane::testing::fail_on_exception(env_, name);
-        } else {
-            R result{};
-            if constexpr (std::is_same_v<R, jint>) {
-                result = env_->CallIntMethod(object_, method, args...);
-            } else if constexpr (std::is_same_v<R, jlong>) {
-                result = env_->CallLongMethod(object_, method, args...);
-            } else {
-                result = env_->CallObjectMethod(object_, method, args...);
-            }
-            kelvane::testing::fail_on_exception(env_, name);
-            return result;
-        }
-    }
     static jobjectArray array(jobject o) { return static_cast<jobjectArray>(o); }
-
-    JNIEnv* env_;
-    jclass cls_ = nullptr;
-    jobject object_ = nullptr;
 };
 
 }  // namespace visa_testing

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kelvane::testing {
@@ -53,6 +54,54 @@ jobject weak_reference(JNIEnv* env, jobject target);
 // full collections (System.gc(), 10 ms apart): for tests that an object is
 // held by nobody but the code under test, or no longer by it either.
 bool collected_within(JNIEnv* env, jobject weak, int collections);
+
+// A new instance of a Java class (no-argument constructor) whose methods a
+// test calls by name and JNI signature. A lookup or call that throws adds a
+// test failure and gives R's zero value; usable() is false when the instance
+// could not be made.
+class java_instance {
+public:
+    java_instance(JNIEnv* env, const char* class_name) : env_(env) {
+        cls_ = env->FindClass(class_name);
+        if (fail_on_exception(env, class_name) || cls_ == nullptr) return;
+        const jmethodID init = env->GetMethodID(cls_, "<init>", "()V");
+        if (fail_on_exception(env, class_name) || init == nullptr) return;
+        object_ = env->NewObject(cls_, init);
+        fail_on_exception(env, class_name);
+    }
+
+    bool usable() const { return object_ != nullptr; }
+
+    template <typename R, typename... A>
+    R call(const char* name, const char* signature, A... args) {
+        const jmethodID method = env_->GetMethodID(cls_, name, signature);
+        if (fail_on_exception(env_, name) || method == nullptr) return R();
+        if constexpr (std::is_void_v<R>) {
+            env_->CallVoidMethod(object_, method, args...);
+            fail_on_exception(env_, name);
+        } else {
+            R result{};
+            if constexpr (std::is_same_v<R, jint>) {
+                result = env_->CallIntMethod(object_, method, args...);
+            } else if constexpr (std::is_same_v<R, jlong>) {
+                result = env_->CallLongMethod(object_, method, args...);
+            } else if constexpr (std::is_same_v<R, jdouble>) {
+                result = env_->CallDoubleMethod(object_, method, args...);
+            } else {
+                result = env_->CallObjectMethod(object_, method, args...);
+            }
+            fail_on_exception(env_, name);
+            return result;
+        }
+    }
+
+protected:
+    JNIEnv* env_;
+
+private:
+    jclass cls_ = nullptr;
+    jobject object_ = nullptr;
+};
 
 // A fixture that gives each test its own local frame, so references made by
 // the test are dropped with it, and that fails the test on a JNI warning.
